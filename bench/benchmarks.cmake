@@ -236,6 +236,9 @@ target_include_directories(bench_projectile_families PRIVATE ${PROJECT_SOURCE_DI
 # Portraits with their numbers beside drawing the same frames straight from their cells.
 ostrel_benchmark(ui_controls.cpp LIBS ui app game screens area)
 target_include_directories(bench_ui_controls PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# The ground-items bar's ten buttons (icons, temporary items, usability and overlays) beside the icons alone.
+ostrel_benchmark(ui_ground_items.cpp LIBS ui app game screens area creature)
+target_include_directories(bench_ui_ground_items PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(ui_text_entry.cpp LIBS ui app game screens)
 # Every control of a panel file built through the factory beside a direct switch.
 ostrel_benchmark(ui_factory.cpp LIBS ui app game screens)
@@ -276,12 +279,24 @@ target_include_directories(bench_mp_character_data PRIVATE ${PROJECT_SOURCE_DIR}
 # One world tick of 12 areas and a party of 6 beside the areas' own updates.
 ostrel_benchmark(world_tick.cpp LIBS screens area game app creature)
 target_include_directories(bench_world_tick PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# An options-screen frame with the gameplay page beside the area, the veil and the panels drawn directly.
+ostrel_benchmark(screens_options.cpp LIBS area game app screens)
+target_include_directories(bench_screens_options PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# The wizard book's main panel with 25 known and 12 memorised spells beside reading the same spells.
+ostrel_benchmark(spell_book.cpp LIBS ui app game screens creature area)
+target_include_directories(bench_spell_book PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 # Six world portraits drawn through their buttons beside six RenderPortrait calls for the same rectangles.
 ostrel_benchmark(ui_portraits.cpp LIBS ui app game screens creature area)
 target_include_directories(bench_ui_portraits PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 # A save from the save screen's name panel beside the game's own save of the same game.
 ostrel_benchmark(screens_save.cpp LIBS screens app game)
 target_include_directories(bench_screens_save PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# 20,000 message lines through the world screen's window (switching to the large one halfway) beside DisplayString on one text area.
+ostrel_benchmark(message_window.cpp LIBS screens app game ui)
+target_include_directories(bench_message_window PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# The record screen's main panel of a fighter/mage/thief with ten state icons and every proficiency, against 2 ms.
+ostrel_benchmark(screens_record.cpp LIBS area game app screens creature)
+target_include_directories(bench_screens_record PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 # The area map's full redraw beside a plain loop over its tiles' shading.
 ostrel_benchmark(screens_map_view.cpp LIBS screens area app game)
 target_include_directories(bench_screens_map_view PRIVATE ${PROJECT_SOURCE_DIR}/tests)

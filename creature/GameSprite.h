@@ -1102,6 +1102,30 @@ public:
     void ClearPortraitIcons() { m_portraitIcons.clear(); }
     int GetPortraitIconCount() const { return int(m_portraitIcons.size()); }
     const std::vector<uint32_t>& GetPortraitIcons() const { return m_portraitIcons; }
+    // Wizard spells still to pick, one count per spell level 0-9 (left by a
+    // level-up that could not offer them at once).
+    static constexpr int kWizardPickLevels = 10;
+    bool HasPendingWizardPicks() const
+    {
+        for (uint8_t n : m_pendingWizardPicks)
+            if (n != 0)
+                return true;
+        return false;
+    }
+    uint8_t GetPendingWizardPicks(int nLevel) const
+    {
+        return nLevel >= 0 && nLevel < kWizardPickLevels ? m_pendingWizardPicks[nLevel] : 0;
+    }
+    void SetPendingWizardPicks(int nLevel, uint8_t nCount)
+    {
+        if (nLevel >= 0 && nLevel < kWizardPickLevels)
+            m_pendingWizardPicks[nLevel] = nCount;
+    }
+    void ClearPendingWizardPicks()
+    {
+        for (uint8_t& n : m_pendingWizardPicks)
+            n = 0;
+    }
     // Whether it stands in the dark, as its area entry counted it.
     uint8_t GetInDarkness() const { return m_bInDarkness; }
     // Whether its save check counts it as out of its mind: confused, in
@@ -1740,6 +1764,7 @@ private:
     uint8_t m_bInvisibleShown = 0;         // the invisibility visual is shown
     uint32_t m_bResendVisuals = 0;         // effects send their visual message even when shown
     std::vector<uint32_t> m_portraitIcons; // portrait state-icon numbers, each once
+    uint8_t m_pendingWizardPicks[kWizardPickLevels] = {}; // wizard spells to pick per level
     int32_t m_idTarget = -1;               // current target
     uint8_t m_bLocallyControlled = 0;      // this game ran it when built or last updated
     uint8_t m_bAnimating = 0;              // its height bounces

@@ -12,7 +12,7 @@
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
 #include "screens/chargen/ScreenCharGen.h"
-#include "screens/ScreenRecord.h"
+#include "screens/record/ScreenRecord.h"
 #include "screens/world/ScreenWorld.h"
 #include "ui/UIControl.h"
 #include "ui/UIManager.h"

@@ -12,7 +12,7 @@
 #include "game/ObjectList.h"
 #include "game/RuleCells.h"
 #include "resource/Res.h"
-#include "screens/ScreenRecord.h"
+#include "screens/record/ScreenRecord.h"
 
 using namespace rule_cells;
 

@@ -11,7 +11,7 @@
 #include "multiplayer/MultiplayerMessages.h"
 #include "resource/ResourceIndex.h"
 #include "screens/chargen/ScreenCharGen.h"
-#include "screens/ScreenRecord.h"
+#include "screens/record/ScreenRecord.h"
 #include "ui/UIControl.h"
 #include "ui/UIPanel.h"
 

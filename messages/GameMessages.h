@@ -633,7 +633,13 @@ protected:
     uint32_t m_nTextColor = 0;
     int32_t m_nMarker = -1;
 };
-using CMessageDisplayTextStrings = CDisplayMessage<16, CString>;
+// A name and a text as they stand: the line goes into the world screen's
+// message window and, when asked, floats over the target.
+class CMessageDisplayTextStrings : public CDisplayMessage<16, CString> {
+public:
+    using CDisplayMessage::CDisplayMessage;
+    void Run() override;
+};
 // Strings of the talk table: the line goes into the world screen's message
 // window, with the string's sound and, when asked, floating over the target.
 class CMessageDisplayText : public CDisplayMessage<17, int32_t> {

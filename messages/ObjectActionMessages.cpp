@@ -458,6 +458,29 @@ void PlayAt(const CResRef& sound, CGameObject* pObject)
 
 }  // namespace
 
+namespace {
+
+// A display line floating over the target: a creature's own floating text,
+// or one of the area's for any other object.
+void FloatDisplayLine(const CString& strText, uint32_t nColor, CGameObject* pTarget)
+{
+    if (pTarget == nullptr)
+        return;
+    if (pTarget->GetObjectType() == CGameObject::kTypeSprite) {
+        static_cast<CGameSprite*>(pTarget)->ShowFloatingText(strText, nColor);
+    } else if (pTarget->GetArea() != nullptr) {
+        CFloatingText floating;
+        floating.m_strText = strText;
+        floating.m_nColor = nColor;
+        floating.m_pt = pTarget->GetPos();
+        floating.m_nObjectId = pTarget->GetId();
+        floating.m_nTicks = kFloatTicksSilent;
+        pTarget->GetArea()->GetAreaView().AddFloatingText(floating);
+    }
+}
+
+}  // namespace
+
 void CMessageDisplayText::Run()
 {
     CScreenWorld* pWorld = WorldScreen();
@@ -471,19 +494,18 @@ void CMessageDisplayText::Run()
     CGameObject* pTarget = Target(GetTarget());
     if (m_bSound != 0)
         PlayAt(text.m_sound.m_resRef, pTarget);
-    if (m_bOverHead == 0 || pTarget == nullptr)
+    if (m_bOverHead != 0)
+        FloatDisplayLine(text.m_szText, m_nTextColor, pTarget);
+}
+
+void CMessageDisplayTextStrings::Run()
+{
+    CScreenWorld* pWorld = WorldScreen();
+    if (pWorld == nullptr)
         return;
-    if (pTarget->GetObjectType() == CGameObject::kTypeSprite) {
-        static_cast<CGameSprite*>(pTarget)->ShowFloatingText(text.m_szText, m_nTextColor);
-    } else if (pTarget->GetArea() != nullptr) {
-        CFloatingText floating;
-        floating.m_strText = text.m_szText;
-        floating.m_nColor = m_nTextColor;
-        floating.m_pt = pTarget->GetPos();
-        floating.m_nObjectId = pTarget->GetId();
-        floating.m_nTicks = kFloatTicksSilent;
-        pTarget->GetArea()->GetAreaView().AddFloatingText(floating);
-    }
+    pWorld->DisplayText(m_name, m_text, m_nMarker, 0);
+    if (m_bOverHead != 0)
+        FloatDisplayLine(m_text, m_nTextColor, Target(GetTarget()));
 }
 
 void CMessagePlaySound::Run()

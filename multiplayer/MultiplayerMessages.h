@@ -188,6 +188,9 @@ public:
     // list, each as a controller and remote-id pair): a client sends it to
     // the host ('p','R'), the host announces it. 0 outside a session.
     uint8_t SendPartyJoinRequest();
+    // A client asks the host for the world mode ('q','r', no payload);
+    // false on the host or without a session (multiplayer/WorldModePackets.cpp).
+    bool SendWorldModeRequest();
     // The host: the settings to every player, then 'p','A' with the make-up.
     bool SendPartyJoinAnnounce();
 

@@ -3,7 +3,7 @@
 #include "app/OstrelMesoth.h"
 #include "game/VisGame.h"
 #include "screens/multiplayer/ScreenMultiPlayer.h"
-#include "screens/ScreenRecord.h"
+#include "screens/record/ScreenRecord.h"
 #include "screens/ScreenStore.h"
 #include "screens/world/ScreenWorld.h"
 

@@ -217,9 +217,9 @@ std::unique_ptr<CGameDialogTarget> CGameDialogReply::Take(CGameAIObject* pObject
         if (CVisGame* pGame = Game())
             pGame->GetJournal().AddEntry(m_nJournalText, GetJournalKind());
     }
-    if (m_hShownLine != 0) {
+    if (m_posShownLine != nullptr) {
         if (CScreenWorld* pWorld = WorldScreen())
-            pWorld->RecolorMessageEntry(m_hShownLine, CGameDialog::kLineColor);
+            pWorld->SetMessageEntryColor(m_posShownLine, CGameDialog::kLineColor);
     }
     if ((m_nFlags & kEndsDialog) != 0)
         return nullptr;
@@ -240,7 +240,7 @@ void CGameDialogState::OfferNumbered(CScreenWorld& world, CGameDialogReply& repl
 {
     CString strNumber;
     strNumber.Format("    %d:", int(n));
-    reply.m_hShownLine = world.DisplayTextWithColors(strNumber, Fetch(reply.m_nText), OfferedColor(world),
+    reply.m_posShownLine = world.DisplayTextWithColors(strNumber, Fetch(reply.m_nText), OfferedColor(world),
                                                      OfferedColor(world), n, false);
     reply.m_nMarker = uint8_t(n);
     reply.m_bAutomatic = 0;
@@ -277,7 +277,7 @@ void CGameDialogState::Enter(CGameAIObject* pObject, uint32_t nNameColor, const 
     for (auto& pReply : m_replies) {
         pReply->m_nMarker = CGameDialogReply::kNotOffered;
         pReply->m_bAutomatic = 0;
-        pReply->m_hShownLine = 0;
+        pReply->m_posShownLine = nullptr;
     }
     int32_t n = 0;
     // Pass A: the replies listed first.
@@ -299,9 +299,9 @@ void CGameDialogState::Enter(CGameAIObject* pObject, uint32_t nNameColor, const 
             continue;
         n++;
         for (auto& pOther : m_replies) {
-            if (pOther->m_hShownLine != 0) {
-                pWorld->RemoveMessageEntry(pOther->m_hShownLine);
-                pOther->m_hShownLine = 0;
+            if (pOther->m_posShownLine != nullptr) {
+                pWorld->RemoveMessageEntry(pOther->m_posShownLine);
+                pOther->m_posShownLine = nullptr;
                 pOther->m_nMarker = CGameDialogReply::kNotOffered;
             }
         }
@@ -349,10 +349,10 @@ void CGameDialogState::ShowChosenReply(int32_t nReply, uint32_t nNameColor, cons
     bool bShowAgain = false;
     for (size_t i = 0; i < m_replies.size(); i++) {
         CGameDialogReply& reply = *m_replies[i];
-        if ((reply.m_nFlags & CGameDialogReply::kFirstPass) != 0 || reply.m_hShownLine == 0)
+        if ((reply.m_nFlags & CGameDialogReply::kFirstPass) != 0 || reply.m_posShownLine == nullptr)
             continue;
-        pWorld->RemoveMessageEntry(reply.m_hShownLine);
-        reply.m_hShownLine = 0;
+        pWorld->RemoveMessageEntry(reply.m_posShownLine);
+        reply.m_posShownLine = nullptr;
         if (int32_t(i) == nReply && reply.m_bAutomatic == 0)
             bShowAgain = true;
     }
@@ -449,6 +449,19 @@ void CGameDialog::ChooseReply(int32_t nReply)
         return;
     }
     m_nChosenReply = nReply;
+}
+
+void CGameDialog::SetChosenReply(int32_t nNumber)
+{
+    CGameDialogState* pState = GetState(uint32_t(m_nCurrentState));
+    if (pState == nullptr || nNumber < 0 || nNumber >= CGameDialogReply::kNotOffered)
+        return;
+    for (size_t n = 0; n < pState->m_replies.size(); n++) {
+        if (pState->m_replies[n]->m_nMarker == nNumber) {
+            ChooseReply(int32_t(n));
+            return;
+        }
+    }
 }
 
 void CGameDialog::Step()

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "foundation/CString.h"
+#include "foundation/Object.h"
 #include "resource/Res.h"
 #include "script/Script.h"
 
@@ -98,7 +99,7 @@ public:
     std::shared_ptr<const CScriptResponse> m_pActions;     // compiled actions, after the first use
     CResRef m_nextDialog;                   // dialog the reply leads to
     uint32_t m_nNextState = 0;              // state in it
-    uint32_t m_hShownLine = 0;              // its line in the message window, 0 none
+    POSITION m_posShownLine = nullptr;      // its entry in the message window, null none
     uint8_t m_nMarker = kNotOffered;        // number it is offered under (1..n)
     CString m_strConditionText;             // condition source until compiled
     int32_t m_bConditionPending = 1;        // the condition text is not compiled yet
@@ -190,6 +191,9 @@ public:
     // The player's pick; an ending reply picked while the panel's button is
     // active becomes the panel's end choice.
     void ChooseReply(int32_t nReply);
+    // The pick of the reply offered under that number (its line's marker);
+    // a number no reply of the current state is offered under is ignored.
+    void SetChosenReply(int32_t nNumber);
     // The world screen's per-tick step of the conversation.
     void Step();
     // Continues in a dialog of that name (same or other) with a state;

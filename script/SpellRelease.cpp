@@ -21,7 +21,7 @@
 #include "messages/GameMessages.h"
 #include "projectile/ProjectileArea.h"
 #include "screens/chargen/ScreenCharGen.h"
-#include "screens/ScreenRecord.h"
+#include "screens/record/ScreenRecord.h"
 #include "script/CreationActions.h"
 #include "script/GameAIObject.h"
 

@@ -17,8 +17,10 @@
 #include "ui/UIControlButtonSidePanel.h"
 #include "ui/UIControlEdit.h"
 #include "ui/UIControlEditLuaConsole.h"
+#include "ui/UIControlGroundItem.h"
 #include "ui/UIControlHotspot.h"
 #include "ui/UIControlLabel.h"
+#include "ui/UIControlMessageWindow.h"
 #include "ui/UIControlRegistry.h"
 #include "ui/UIControlScreenButtons.h"
 #include "ui/UIControlSlider.h"
@@ -669,6 +671,13 @@ void CFactoryTable::OtherScreens()
     On(kInventory, {2}).Row({50}, "CUIControlButtonInventoryP2C50").Row({67}, "CUIControlButtonWorldP8C54");
 
     On(kRecord, {2}).Row({2}, "CUIControlButtonRecordP2C2");
+    // The message buttons, and the Done and Cancel classes that serve
+    // several popups.
+    On(kRecord, {9, 10}).Row({{0, 1}}, "CUIControlButtonRecordP9");
+    On(kRecord, {6}).Row({8}, "CUIControlButtonRecordP5C2").Row({7}, "CUIControlButtonRecordP3C125");
+    On(kRecord, {14}).Row({11}, "CUIControlButtonRecordP5C2").Row({12}, "CUIControlButtonRecordP3C125");
+    On(kRecord, {15}).Row({76}, "CUIControlButtonRecordP5C2");
+    On(kRecord, {5}).Row({1}, "CUIControlButtonRecordP3C125");
     On(kRecord, {19}).Row({{0, 1}}, "CUIControlButtonRecordP2C2");
     On(kRecord, {3}).Row({{112, 118}, {120, 123}}, "CUIControlButtonHotspotRecordP3C112");
     On(kRecord, {7}).Row({{5, 8}}, "CUIControlButtonHotspotRecordP7C5");
@@ -686,6 +695,15 @@ void CFactoryTable::OtherScreens()
     On(kWizSpell, {{0, 8}, {100, 101}});
     On(kWizSpell, {2, 8}).Row({1}, "CUIControlButtonWizSpellP2C1").Row({2}, "CUIControlButtonWizSpellP2C2");
     On(kPriestSpell, {2}).Row({1}, "CUIControlButtonPriestSpellP2C1").Row({2}, "CUIControlButtonPriestSpellP2C2");
+    On(kPriestSpell, {2})
+        .Row({{3, 14}, {27, 50}}, "CUIControlButtonPriestSpell")
+        .Row({{55, 61}}, "CUIControlButtonTogglePriestSpellP2C55");
+    On(kPriestSpell, {3}).Row({2}, "CUIControlButtonStoreP14C2");
+    On(kPriestSpell, {4, 5}).Row({{0, 1}}, "CUIControlButtonPriestSpellP4");
+    On(kWizSpell, {2}).Row({{3, 14}}, "CUIControlButtonWizSpell");
+    On(kWizSpell, {2, 8}).Row({{27, 51}}, "CUIControlButtonWizSpell").Row({{56, 64}}, "CUIControlButtonToggleWizSpellP2C56");
+    On(kWizSpell, {3}).Row({2}, "CUIControlButtonStoreP14C2");
+    On(kWizSpell, {4, 5, 100, 101}).Row({{0, 1}}, "CUIControlButtonWizSpellP4");
 
     On(kWorldMap, {{0, 1}});
     On(kWorldMap, {1}).Row({7}, "CUIControlEditMultiPlayer");
@@ -896,4 +914,6 @@ void RegisterUIControlClasses()
     RegisterActionBarClasses();
     RegisterSidePanelClasses();
     RegisterPortraitClasses();
+    RegisterMessageWindowClasses();
+    RegisterGroundItemClasses();
 }

@@ -8,6 +8,8 @@
 #include "app/ScreenBase.h"
 #include "screens/common/ScreenCommon.h"
 
+class CUIControlTextDisplay;
+
 class CScreenCharGen : public CScreenBase {
 public:
     CScreenCharGen() = default;
@@ -35,6 +37,9 @@ public:
     int32_t GetSlot() const { return m_nSlot; }
     int32_t GetMode() const { return m_nMode; }
     uint32_t GetStartCount() const { return m_nStarts; }
+    // A proficiency of a summary: its name and one '+' per star, for 1 to
+    // 19 stars; nothing otherwise.
+    static void AppendProficiencyLine(CUIControlTextDisplay* pText, int32_t nStars, uint32_t nNameStrref);
 
 private:
     int32_t m_nCreatureId = -1;  // the new character

@@ -62,11 +62,14 @@ void ForwardKeys(CUIManager& manager, const uint32_t* pKeys, int32_t nKeys);
 }  // namespace screen_common
 
 // The engine slots of the key table, for a screen with a member m_keys of
-// one of the tables above.
-#define SCREEN_KEY_TABLE_SLOTS()                                                    \
+// one of the tables above; a screen with keys of its own writes OnKeyDown
+// and takes only the accessors.
+#define SCREEN_KEY_ACCESSOR_SLOTS()                                                 \
     int16_t GetNumVirtualKeys() override { return int16_t(m_keys.kCount); }         \
     CKeyInfo* GetVirtualKeys() override { return m_keys.m_keys; }                   \
-    uint32_t* GetVirtualKeysFlags() override { return m_keys.m_buffer; }           \
+    uint32_t* GetVirtualKeysFlags() override { return m_keys.m_buffer; }
+#define SCREEN_KEY_TABLE_SLOTS()  \
+    SCREEN_KEY_ACCESSOR_SLOTS()   \
     void OnKeyDown(int32_t nKeys) override { screen_common::ForwardKeys(m_manager, m_keys.m_buffer, nKeys); }
 
 // The modifier slots of a screen that tracks the key, with a flag member

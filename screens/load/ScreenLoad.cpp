@@ -1,6 +1,7 @@
 // The load screen's lifecycle, keys, catalogue, loads, cancel and popup stack.
 
 #include "screens/load/ScreenLoad.h"
+#include "screens/common/ScreenKeyCodes.h"
 
 #include <SDL.h>
 
@@ -27,14 +28,14 @@
 
 namespace {
 
-constexpr uint32_t kLoadKeyEscape = 27, kLoadKeyReturn = 13, kLoadKeyTab = 9, kLoadKeyPrintScreen = 0x40000046;
+using namespace screen_keys;
 constexpr int32_t kDeleteQuestionStrref = 15305, kDeleteAnswerStrref = 13957, kKeepAnswerStrref = 13727;
 constexpr int32_t kCharacterInGame = 11, kCharacterNone = 12;
 constexpr int kPartySlots = 6;
 
 }  // namespace
 
-CScreenLoad::CScreenLoad() { InitKeyTableShort(m_pVirtualKeys, kKeyCount); }
+CScreenLoad::CScreenLoad() = default;
 
 // The screen lives as long as the application; what a rescan left at the
 // end is freed with it.
@@ -83,8 +84,6 @@ void CScreenLoad::EngineActivated()
         pMain->ExtendScrollBarArea(save_catalogue::kScrollBar, save_catalogue::kFirstPreview);
 }
 
-void CScreenLoad::EngineDeactivated() { ReleaseCapture(); }
-
 void CScreenLoad::OnLButtonDblClk(int32_t x, int32_t y) { GetManager()->OnLButtonDblClk(x, y); }
 
 void CScreenLoad::OnLButtonUp(int32_t x, int32_t y)
@@ -112,21 +111,21 @@ void CScreenLoad::TimerSynchronousUpdate()
 
 void CScreenLoad::OnKeyDown(int32_t nKeys)
 {
-    for (int32_t i = 0; i < nKeys && i < kKeyCount; i++) {
-        const uint32_t nKey = m_pVirtualKeysFlags[i];
-        if (nKey == kLoadKeyEscape) {
+    for (int32_t i = 0; i < nKeys && i < m_keys.kCount; i++) {
+        const uint32_t nKey = m_keys.m_buffer[i];
+        if (nKey == kKeyEscape) {
             if (GetTopPopup() != nullptr)
                 ClosePopup();
             else
                 OnCancelButtonClick();
-        } else if (nKey == kLoadKeyReturn) {
+        } else if (nKey == kKeyReturn) {
             if (GetTopPopup() != nullptr && m_nPopupStrref == kDeleteQuestionStrref)
                 OnPopupResult(0);
         } else if (!GetManager()->OnKeyDown(int32_t(nKey))) {
-            if (nKey == kLoadKeyTab)
+            if (nKey == kKeyTab)
                 GetManager()->ArmToolTip();
-            else if (nKey == kLoadKeyPrintScreen && g_pVidMode != nullptr)
-                g_pVidMode->m_bScreenShot = 1;
+            else if (nKey == kKeyPrintScreen && g_pVidMode != nullptr)
+                g_pVidMode->RequestScreenShot();
         }
     }
 }

@@ -22,6 +22,7 @@
 #include "app/ScreenBase.h"
 #include "foundation/PtrArray.h"
 #include "foundation/PtrList.h"
+#include "screens/common/ScreenCommon.h"
 #include "screens/load/SaveCatalogue.h"
 #include "ui/UIControlButton.h"
 #include "video/VidFont.h"
@@ -36,24 +37,28 @@ public:
     static constexpr int32_t kModeInSession = 3;
     static constexpr uint32_t kMainPanel = 0;
     static constexpr uint32_t kDeletePanel = 1;
-    static constexpr int kKeyCount = 5;
 
     CScreenLoad();
     ~CScreenLoad() override;
 
     // ---- Engine operations ----
     void EngineActivated() override;
-    void EngineDeactivated() override;
+    // Leaving the screen ends a capture.
+    SCREEN_RELEASE_CAPTURE_SLOT()
     void EngineInitialized() override;
     int32_t GetEngineState() override { return m_nMode; }
-    bool CheckCtrl() override { return false; }
-    void SetCtrl(bool bDown) override { m_bCtrlKeyDown = bDown ? 1 : 0; }
+    // Ctrl is stored, never reported.
+    SCREEN_CTRL_STORED_SLOTS(uint8_t)
     void OnLButtonDblClk(int32_t x, int32_t y) override;
     void OnLButtonUp(int32_t x, int32_t y) override;
-    int16_t GetNumVirtualKeys() override { return kKeyCount; }
-    CKeyInfo* GetVirtualKeys() override { return m_pVirtualKeys; }
-    uint32_t* GetVirtualKeysFlags() override { return m_pVirtualKeysFlags; }
+    // The right button keeps the pointer's pressed flag.
+    void OnRButtonDown(int32_t x, int32_t y) override { screen_common::PressAndForwardRButton(m_manager, x, y); }
+    void OnRButtonUp(int32_t x, int32_t y) override { screen_common::ReleaseAndForwardRButton(m_manager, x, y); }
+    // The short key set with its buffer behind it.
+    SCREEN_KEY_ACCESSOR_SLOTS()
     void OnKeyDown(int32_t nKeys) override;
+    // The catalogue over the area drawn dimmed.
+    SCREEN_DIMMED_RENDER_SLOT()
     void TimerSynchronousUpdate() override;
     void OnLeaveEngine() override { CloseAllPopups(); }
 
@@ -105,9 +110,7 @@ private:
     void FillDeletePopup(CUIPanel& panel);
     void StartSessionParty();
 
-    CKeyInfo m_pVirtualKeys[kKeyCount];            // the short key set
-    uint32_t m_pVirtualKeysFlags[kKeyCount] = {};  // key codes of one event
-    uint8_t m_bCtrlKeyDown = 0;                    // stored, never read
+    CShortKeyTable m_keys;                         // the short key set and the codes of one event
     int32_t m_nFirstSlot = 0;                      // entry in the first row
     int32_t m_nSlotCount = 0;                      // entries of the catalogue
     int32_t m_nMode = kModeStart;                  // see kMode*; the engine state

@@ -26,15 +26,9 @@ CScreenMovies* Screen() { return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->G
 
 CGameCursor* MoviesCursor() { return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetCursor() : nullptr; }
 
-void SetCursorPressed(bool bPressed)
-{
-    if (CGameCursor* pCursor = MoviesCursor())
-        pCursor->SetPressed(bPressed);
-}
-
 }  // namespace
 
-CScreenMovies::CScreenMovies() { InitKeyTableFull(m_virtualKeys, kKeyCount); }
+CScreenMovies::CScreenMovies() = default;
 
 CScreenMovies::~CScreenMovies() { delete m_lMovies; }
 
@@ -111,12 +105,6 @@ void CScreenMovies::EngineActivated()
     }
 }
 
-void CScreenMovies::EngineDeactivated()
-{
-    if (GetManager()->GetCapture() != nullptr)
-        GetManager()->ReleaseCapture();
-}
-
 void CScreenMovies::UpdateButtons()
 {
     SetWheelTarget(dynamic_cast<CUIControlScrollBar*>(Control(kWheel)));
@@ -175,22 +163,10 @@ void CScreenMovies::OnDoneButtonClick()
     SelectEngine(g_pOstrelMesoth->GetOptionsScreen());
 }
 
-void CScreenMovies::OnLButtonDown(int32_t x, int32_t y)
-{
-    SetCursorPressed(true);
-    CScreenBase::OnLButtonDown(x, y);
-}
-
-void CScreenMovies::OnLButtonUp(int32_t x, int32_t y)
-{
-    SetCursorPressed(false);
-    CScreenBase::OnLButtonUp(x, y);
-}
-
 void CScreenMovies::OnKeyDown(int32_t nKeys)
 {
-    for (int32_t i = 0; i < nKeys && i < kKeyCount; i++) {
-        const int32_t nKey = int32_t(m_nKeyCodes[i]);
+    for (int32_t i = 0; i < nKeys && i < m_keys.kCount; i++) {
+        const int32_t nKey = int32_t(m_keys.m_buffer[i]);
         if (GetManager()->OnKeyDown(nKey))
             continue;
         if (nKey == 27 || nKey == 13) {
@@ -200,7 +176,7 @@ void CScreenMovies::OnKeyDown(int32_t nKeys)
         if (nKey == 9)
             GetManager()->ArmToolTip();
         else if (nKey == kKeyPrintScreen && g_pVidMode != nullptr)
-            g_pVidMode->m_bScreenShot = 1;
+            g_pVidMode->RequestScreenShot();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "app/Engine.h"
 #include "app/ScreenBase.h"
 #include "foundation/CString.h"
+#include "screens/common/ScreenCommon.h"
 #include "ui/UIControlButton.h"
 #include "ui/UIControlTextDisplay.h"
 #include "video/VidFont.h"
@@ -18,7 +19,6 @@ class CScreenMovies : public CScreenBase {
 public:
     static constexpr uint32_t kHoverColor = 0x0000B7FF;
     static constexpr uint32_t kSelectedColor = 0x000066FF;
-    static constexpr int16_t kKeyCount = 95;
     static constexpr int32_t kKeyPrintScreen = 0x40000046;
 
     CScreenMovies();
@@ -37,14 +37,14 @@ public:
     const CStringList* GetMovies() const { return m_lMovies; }
 
     void EngineActivated() override;
-    void EngineDeactivated() override;
+    // Leaving the screen ends a capture.
+    SCREEN_RELEASE_CAPTURE_SLOT()
     void EngineInitialized() override;
     int32_t GetEngineState() override { return m_nEngineState; }
-    int16_t GetNumVirtualKeys() override { return kKeyCount; }
-    CKeyInfo* GetVirtualKeys() override { return m_virtualKeys; }
-    uint32_t* GetVirtualKeysFlags() override { return m_nKeyCodes; }
-    void OnLButtonDown(int32_t x, int32_t y) override;
-    void OnLButtonUp(int32_t x, int32_t y) override;
+    // 95 records of the full set, the buffer behind them.
+    SCREEN_KEY_ACCESSOR_SLOTS()
+    // The left button keeps the pointer's pressed flag.
+    SCREEN_LBUTTON_SLOTS()
     void OnKeyDown(int32_t nKeys) override;
     // The panels centred in the new window; this screen has no side or
     // portrait panel to pin.
@@ -57,8 +57,7 @@ private:
     CUIControlTextDisplay* List() const;
     CUIControlBase* Control(uint32_t nId) const;
 
-    CKeyInfo m_virtualKeys[kKeyCount];
-    uint32_t m_nKeyCodes[kKeyCount] = {};
+    CFullKeyTableShort m_keys;
     int32_t m_nEngineState = 0;
     CStringList* m_lMovies = nullptr;  // owned; null while closed
     int32_t m_nSelected = -1;          // -1: none

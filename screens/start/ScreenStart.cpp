@@ -1,6 +1,7 @@
 // The start screen's lifecycle, keys, per-frame update and popup stack.
 
 #include "screens/start/ScreenStart.h"
+#include "screens/common/ScreenKeyCodes.h"
 
 #include <SDL.h>
 
@@ -24,11 +25,6 @@
 #include "ui/UIPanel.h"
 #include "video/VidMode.h"
 
-// Named: the screens build in batches, and other screens keep keys of these names.
-namespace start_keys {
-constexpr uint32_t kKeyEscape = 27, kKeyReturn = 13, kKeyTab = 9, kKeyPrintScreen = 0x40000046;
-}  // namespace start_keys
-
 namespace {
 
 // The session layer's application identifier: the same on every peer, so
@@ -37,6 +33,7 @@ constexpr uint32_t kSessionGuid[4] = {0x4F535452, 0x454C5354, 0x41525431, 0x0000
 constexpr int32_t kMaxSessionPlayers = 6;
 constexpr int32_t kNoticeStrref = 71532, kNoticeButtonStrref = 9372;
 constexpr int32_t kQuitStrref = 13731, kOptionsStrref = 13905;
+using namespace screen_keys;
 constexpr int32_t kLogoCursor = 100;
 
 CGameCursor* StartCursor() { return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetCursor() : nullptr; }
@@ -121,22 +118,6 @@ void CScreenStart::EngineActivated()
     }
 }
 
-void CScreenStart::EngineDeactivated() { ReleaseCapture(); }
-
-void CScreenStart::OnLButtonDown(int32_t x, int32_t y)
-{
-    if (CGameCursor* pCursor = StartCursor())
-        pCursor->SetPressed(true);
-    GetManager()->OnLButtonDown(x, y);
-}
-
-void CScreenStart::OnLButtonUp(int32_t x, int32_t y)
-{
-    if (CGameCursor* pCursor = StartCursor())
-        pCursor->SetPressed(false);
-    GetManager()->OnLButtonUp(x, y);
-}
-
 // ---- Keys ----
 
 void CScreenStart::OnKeyDown(int32_t nKeys)
@@ -146,7 +127,7 @@ void CScreenStart::OnKeyDown(int32_t nKeys)
         if (GetManager()->OnKeyDown(int32_t(nKey)))
             continue;
         const int32_t nTop = GetPopup();
-        if (nKey == start_keys::kKeyEscape) {
+        if (nKey == kKeyEscape) {
             if (nTop == int32_t(kMessagePanel))
                 OnPopupResult(0);
             else if (nTop == int32_t(kVersionPanel))
@@ -155,15 +136,15 @@ void CScreenStart::OnKeyDown(int32_t nKeys)
                 DismissPopup();
             else if (nTop < 0 && m_nMode != kModeCampaign)
                 ReturnToMainMode();
-        } else if (nKey == start_keys::kKeyReturn) {
+        } else if (nKey == kKeyReturn) {
             if (nTop == int32_t(kMessagePanel))
                 OnPopupResult(0);
             else if (nTop == int32_t(kVersionPanel))
                 OnPopupConfirm();
-        } else if (nKey == start_keys::kKeyTab) {
+        } else if (nKey == kKeyTab) {
             GetManager()->ArmToolTip();
-        } else if (nKey == start_keys::kKeyPrintScreen && g_pVidMode != nullptr) {
-            g_pVidMode->m_bScreenShot = 1;
+        } else if (nKey == kKeyPrintScreen && g_pVidMode != nullptr) {
+            g_pVidMode->RequestScreenShot();
         }
     }
 }

@@ -18,6 +18,7 @@
 #include "app/ScreenBase.h"
 #include "foundation/PtrList.h"
 #include "resource/ResRef.h"
+#include "screens/common/ScreenCommon.h"
 #include "ui/UIControlButton.h"
 #include "video/VidFont.h"
 
@@ -48,13 +49,14 @@ public:
 
     // ---- Engine operations ----
     void EngineActivated() override;
-    void EngineDeactivated() override;
+    // Leaving the screen ends a capture.
+    SCREEN_RELEASE_CAPTURE_SLOT()
     void EngineInitialized() override;
     int32_t GetEngineState() override { return m_nMode; }
-    bool CheckCtrl() override { return true; }
-    void SetCtrl(bool bDown) override { m_bCtrlKeyDown = bDown ? 1 : 0; }
-    void OnLButtonDown(int32_t x, int32_t y) override;
-    void OnLButtonUp(int32_t x, int32_t y) override;
+    // Ctrl is stored by the event pump, never reported.
+    SCREEN_CTRL_STORED_SLOTS(int32_t)
+    // The left button keeps the pointer's pressed flag.
+    SCREEN_LBUTTON_SLOTS()
     int16_t GetNumVirtualKeys() override { return kKeyCount; }
     CKeyInfo* GetVirtualKeys() override { return m_pVirtualKeys; }
     uint32_t* GetVirtualKeysFlags() override { return m_pVirtualKeysFlags; }
@@ -134,7 +136,6 @@ private:
 
     int32_t m_bExitRequested = 0;                  // the next Render ends the program
     CKeyInfo m_pVirtualKeys[kKeyCount];            // the short key set
-    int32_t m_bCtrlKeyDown = 0;                    // stored by the event pump
     uint32_t m_pVirtualKeysFlags[kKeyCount] = {};  // key codes of one event
     uint8_t m_bRestoreCursor = 0;                  // the next update shows the pointer
     int32_t m_nMode = kModeMainMenu;               // see kMode*

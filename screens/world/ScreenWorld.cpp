@@ -14,32 +14,9 @@
 CScreenWorld::CScreenWorld() : m_pDialog(std::make_unique<CGameDialog>())
 {
     InitKeyTableFull(m_keyTable, kKeyCount);
-    RegisterMessageControlClasses();
 }
 
 CScreenWorld::~CScreenWorld() = default;
-
-bool CScreenWorld::RemoveMessageEntry(uint32_t hLine)
-{
-    for (auto it = m_dialogLines.begin(); it != m_dialogLines.end(); ++it) {
-        if (it->m_hLine == hLine) {
-            m_dialogLines.erase(it);
-            return true;
-        }
-    }
-    return false;
-}
-
-bool CScreenWorld::RecolorMessageEntry(uint32_t hLine, uint32_t nTextColor)
-{
-    for (CDialogLine& line : m_dialogLines) {
-        if (line.m_hLine == hLine) {
-            line.m_nTextColor = nTextColor;
-            return true;
-        }
-    }
-    return false;
-}
 
 void CScreenWorld::OnDialogButton()
 {

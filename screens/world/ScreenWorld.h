@@ -33,18 +33,6 @@ struct CVoiceQueueEntry {
     CScriptAction m_action;        // the action queued for the speaker
 };
 
-// A line that a conversation put in the message window, kept with its
-// handle so that it can be recoloured or removed while it is shown.
-struct CDialogLine {
-    uint32_t m_hLine = 0;       // handle, from 1
-    CString m_strName;          // speaker's name
-    CString m_strText;          // the line
-    uint32_t m_nNameColor = 0;  // RGB of the name
-    uint32_t m_nTextColor = 0;  // RGB of the text
-    int32_t m_nMarker = -1;     // marker given with it
-    bool m_bScrollTo = false;   // asked to be scrolled to
-};
-
 class CScreenWorld : public CScreenBase {
 public:
     static constexpr uint32_t kMessagePanel = 4;    // small message window
@@ -234,6 +222,15 @@ public:
     void OpenPartyArbitration();
     void RequestPartyArbitration() { m_bArbitrationRequest = 1; }
     void StartPartyArbitration();
+    // The world mode (the party panels open, the clock stopped), least
+    // forms the party arbitration grows: the record screen hands over its
+    // paused flag, and a host whose game cannot be interrupted notes the
+    // mode as pending.
+    void SetPausedBeforeArbitration(bool b) { m_bPausedBeforeArbitration = b ? 1 : 0; }
+    void EnterWorldMode(bool bLocal) { (void)bLocal, OpenPartyArbitration(); }
+    void StartWorldMode() { StartPartyArbitration(); }
+    bool IsWorldModePending() const { return m_bWorldModePending != 0; }
+    void SetWorldModePending(bool b) { m_bWorldModePending = b ? 1 : 0; }
     void UpdateAreaUnloading() { m_nAreaUnloadingSteps++; }
     void ReleaseInterruptionHold() {}
     // The host's step once every player is ready; the sync exchange grows it.
@@ -350,13 +347,15 @@ public:
     bool IsChatEditBoxTyping();
     // The entry operations of the receiving text area; nothing (or null)
     // while no game is in progress.
+    // An entry is named by its first line; a position that no longer names
+    // one (the entry limit dropped it) changes nothing.
     void RemoveMessageEntry(POSITION posEntry);
     void SetMessageEntryMarker(POSITION posEntry, int32_t nMarker);
+    // The entry's text colour (a dialog's reply once it was taken).
+    void SetMessageEntryColor(POSITION posEntry, uint32_t nTextColor);
     POSITION GetMessageTopLine() const;
     void SetMessageTopLine(POSITION posLine);
     static constexpr uint32_t kMessagePanelControl = 1;  // text area of the other message panels
-    // The message panels' text-area class joins the control factory.
-    static void RegisterMessageControlClasses();
     // Appends a line to the message window with the area's own colours; the
     // position of the entry, or null when nothing was shown (no game in
     // progress, display text turned off, no message window loaded). An
@@ -539,16 +538,13 @@ public:
     int32_t GetDialogsStarted() const { return m_nDialogsStarted; }
     // Adds a line with its colours to the message window as DisplayText
     // does (after a switch to the large window the new entry is its top
-    // line), and keeps a copy for the conversation; the copy's handle. A
-    // line that asks to be scrolled to while the one-shot flag is set is
-    // shown without the request, and the flag is cleared.
-    uint32_t DisplayTextWithColors(const CString& strName, const CString& strText, uint32_t nNameColor,
+    // line); the entry's position, null when nothing was shown. Only the
+    // display-text option holds it back before a game is in progress: the
+    // game object stands while the world screen runs. A line that asks to
+    // be scrolled to while the one-shot flag is set is shown without the
+    // request, and the flag is cleared.
+    POSITION DisplayTextWithColors(const CString& strName, const CString& strText, uint32_t nNameColor,
                                    uint32_t nTextColor, int32_t nMarker, bool bScrollTo);
-    // False for a handle that is not shown.
-    bool RemoveMessageEntry(uint32_t hLine);
-    bool RecolorMessageEntry(uint32_t hLine, uint32_t nTextColor);
-    const std::vector<CDialogLine>& GetDialogLines() const { return m_dialogLines; }
-    void ClearDialogLines() { m_dialogLines.clear(); }
     // The dialog panel (panel 9): its button (control 0) offers the end
     // choice while the numbered-replies flag is 0.
     void SetDialogEndChoice(int16_t nReply) { m_nDialogEndChoice = nReply; }
@@ -628,6 +624,9 @@ public:
     // The quick-loot bar of items near the leader. The bar comes with the
     // interface panels; until then the refresh does nothing.
     virtual void UpdateQuickLootPanel() {}
+    // The bar opens (panel 32 active, then refilled) and shuts.
+    void ShowQuickLootPanel();
+    void HideQuickLootPanel();
     // A creature took an item from a container: the bar shows its items anew.
     void RefreshGroundItems() override { UpdateQuickLootPanel(); }
     // The middle button held over the game view: cursor 44 every tick.
@@ -725,8 +724,6 @@ private:
     uint8_t m_nForcedSurge = 0;                       // forced surge number of the debug keys
     CAreaWeather m_weather;                           // the weather
     std::unique_ptr<CGameDialog> m_pDialog;           // the running conversation; owned
-    std::vector<CDialogLine> m_dialogLines;           // conversation lines shown
-    uint32_t m_hNextLine = 1;                         // handle of the next line
     int16_t m_nDialogEndChoice = -1;                  // reply the panel's button picks
     int32_t m_bNumberedReplies = 0;                   // numbered replies are offered
     int32_t m_bDialogButtonActive = 0;                // panel 9's button is active and enabled
@@ -758,6 +755,8 @@ private:
     POSITION ShowMessage(const CString& strName, const CString& strText, uint32_t nNameColor, uint32_t nTextColor,
                          int32_t nMarker, uint8_t bScrollToTop);
     bool IsMessageGameInProgress() const;
+    // The position names the first line of an entry of the receiving area.
+    bool IsMessageEntry(POSITION posEntry) const;
     void EnsureMessageText();
     class CUIControlEdit* ChatEditBox(int32_t nPanelId, bool bActiveOnly) const;
     // The tick's steps (screens/world/ScreenWorldTick.cpp).
@@ -808,6 +807,7 @@ private:
     int32_t m_nFadeGuard = 0;                         // ticks a faded-out screen may last
     CHostRequests m_hostRequests;                     // clients' requests the host defers
     uint8_t m_bArbitrationRequest = 0;                // the host's own arbitration request
+    uint8_t m_bWorldModePending = 0;                  // the world mode waits for an interruptible game
     CPartyTransfer m_partyTransfer;                   // the party's move at its time
     int32_t m_nAreaUnloadingSteps = 0;                // idle-area exchange steps run
     int32_t m_nBanterSteps = 0;                       // banter steps run

@@ -7,7 +7,6 @@
 #include "screens/world/ScreenWorld.h"
 #include "ui/UIControl.h"
 #include "ui/UIControlEdit.h"
-#include "ui/UIControlRegistry.h"
 #include "ui/UIControlScrollBar.h"
 #include "ui/UIControlTextDisplay.h"
 #include "ui/UIPanel.h"
@@ -22,23 +21,7 @@ CVisGame* MessageGame()
     return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
 }
 
-// The text area of the message panels other than panel 4: with the row's
-// argument 0 it has no list of its own and shows the one it is handed.
-class CUIControlTextDisplayWorldMessages : public CUIControlTextDisplay {
-public:
-    CUIControlTextDisplayWorldMessages(CUIPanel* pPanel, const CUIControlRecord& record, int32_t nArgument)
-        : CUIControlTextDisplay(pPanel, record, nArgument != 0)
-    {
-    }
-};
-
 }  // namespace
-
-void CScreenWorld::RegisterMessageControlClasses()
-{
-    RegisterControlClass("CUIControlTextDisplayWorldMessages",
-                         &MakeControlWithArgument<CUIControlTextDisplayWorldMessages>, CUIControlTextDisplay::kRecordSize);
-}
 
 bool CScreenWorld::IsMessageGameInProgress() const
 {
@@ -115,42 +98,59 @@ POSITION CScreenWorld::DisplayText(const CString& strName, const CString& strTex
     return ShowMessage(strName, strText, nName, nText, nMarker, bScrollToTop);
 }
 
-uint32_t CScreenWorld::DisplayTextWithColors(const CString& strName, const CString& strText, uint32_t nNameColor,
+POSITION CScreenWorld::DisplayTextWithColors(const CString& strName, const CString& strText, uint32_t nNameColor,
                                              uint32_t nTextColor, int32_t nMarker, bool bScrollTo)
 {
+    CVisGame* pGame = MessageGame();
+    if (pGame != nullptr && pGame->GetOptions().m_bDisableDisplayText != 0)
+        return nullptr;
     if (bScrollTo && m_bSuppressNextTopScroll != 0) {
         bScrollTo = false;
         m_bSuppressNextTopScroll = 0;
     }
-    CDialogLine line;
-    line.m_hLine = m_hNextLine++;
-    line.m_strName = strName;
-    line.m_strText = strText;
-    line.m_nNameColor = nNameColor;
-    line.m_nTextColor = nTextColor;
-    line.m_nMarker = nMarker;
-    line.m_bScrollTo = bScrollTo;
-    m_dialogLines.push_back(line);
-    CVisGame* pGame = MessageGame();
-    if (pGame != nullptr && pGame->GetOptions().m_bDisableDisplayText == 0 && pGame->IsGameInProgress() != 0) {
-        CUIControlTextDisplay* pBefore = m_pMessageText;
-        const POSITION pos = ShowMessage(strName, strText, nNameColor, nTextColor, nMarker, bScrollTo ? 1 : 0);
-        if (pos != nullptr && pBefore != nullptr && m_pMessageText != pBefore)
-            m_pMessageText->SetTopLine(pos);
+    if (pGame == nullptr || pGame->IsGameInProgress() == 0)
+        return nullptr;
+    CUIControlTextDisplay* pBefore = m_pMessageText;
+    const POSITION pos = ShowMessage(strName, strText, nNameColor, nTextColor, nMarker, bScrollTo ? 1 : 0);
+    if (pos != nullptr && pBefore != nullptr && m_pMessageText != pBefore)
+        m_pMessageText->SetTopLine(pos);
+    return pos;
+}
+
+bool CScreenWorld::IsMessageEntry(POSITION posEntry) const
+{
+    // A dialog keeps its replies' positions while other lines arrive; the
+    // oldest entries go at the area's limit, and a position kept that long
+    // must not reach the list again.
+    if (posEntry == nullptr || m_pMessageText == nullptr || !IsMessageGameInProgress())
+        return false;
+    const CUITextDisplayLines* pLines = m_pMessageText->GetLines();
+    if (pLines == nullptr)
+        return false;
+    for (POSITION pos = pLines->GetHeadPosition(); pos != nullptr;) {
+        POSITION at = pos;
+        if (pLines->GetNext(pos)->m_posEntry == at && at == posEntry)
+            return true;
     }
-    return line.m_hLine;
+    return false;
 }
 
 void CScreenWorld::RemoveMessageEntry(POSITION posEntry)
 {
-    if (IsMessageGameInProgress() && m_pMessageText != nullptr && posEntry != nullptr)
+    if (IsMessageEntry(posEntry))
         m_pMessageText->RemoveEntry(posEntry);
 }
 
 void CScreenWorld::SetMessageEntryMarker(POSITION posEntry, int32_t nMarker)
 {
-    if (IsMessageGameInProgress() && m_pMessageText != nullptr && posEntry != nullptr)
+    if (IsMessageEntry(posEntry))
         m_pMessageText->SetEntryMarker(posEntry, nMarker);
+}
+
+void CScreenWorld::SetMessageEntryColor(POSITION posEntry, uint32_t nTextColor)
+{
+    if (IsMessageEntry(posEntry))
+        m_pMessageText->SetEntryColor(posEntry, nTextColor);
 }
 
 POSITION CScreenWorld::GetMessageTopLine() const

@@ -25,6 +25,7 @@
 #include "multiplayer/MultiplayerSettings.h"
 #include "multiplayer/Network.h"
 #include "resource/tlk_writer.h"
+#include "screens/message_lines.h"
 #include "screens/world/ScreenWorld.h"
 #include "script/GameDialog.h"
 #include "script/dlg_writer.h"
@@ -143,7 +144,7 @@ protected:
 
     bool Said(const char* pszText)
     {
-        for (const CDialogLine& line : World().GetDialogLines())
+        for (const message_lines::CShownEntry& line : message_lines::Shown(World()))
             if (line.m_strText == pszText)
                 return true;
         return false;
@@ -400,6 +401,7 @@ TEST_F(DialogActionsTest, TalkToByPlayerOrderChecksBothAndRefusesBySoundSet)
         uint8_t nSide;
         int16_t nResult;
     };
+    message_lines::GiveWindow(World(), *m_pGame);
     const RefusalCase refusals[] = {{62, 128, CGameAIObject::kActionDone},  {26, 128, CGameAIObject::kActionDone},
                                     {28, 128, CGameAIObject::kActionFailed},  // the run of 26..31 is empty
                                     {61, 255, CGameAIObject::kActionDone},  {61, 128, CGameAIObject::kActionFailed},
@@ -410,7 +412,7 @@ TEST_F(DialogActionsTest, TalkToByPlayerOrderChecksBothAndRefusesBySoundSet)
             pMute->SetSoundSetEntry(n, 0xFFFFFFFF);
         if (c.nSlot >= 0)
             pMute->SetSoundSetEntry(uint8_t(c.nSlot), 5);
-        World().ClearDialogLines();
+        message_lines::Clear(World());
         EXPECT_EQ(Act(*pSpeaker, Order(139, pMute)), c.nResult) << c.nSlot << " " << int(c.nSide);
         EXPECT_EQ(Said("T32092"), c.nResult == CGameAIObject::kActionFailed) << c.nSlot;
         pMute->RemoveFromArea();

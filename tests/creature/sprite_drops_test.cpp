@@ -29,6 +29,7 @@
 #include "messages/GameMessages.h"
 #include "messages/ObjectMessageHandler.h"
 #include "resource/tlk_writer.h"
+#include "screens/message_lines.h"
 #include "screens/world/ScreenWorld.h"
 #include "script/CreationActions.h"
 #include "sound/SoundMixer.h"
@@ -477,6 +478,7 @@ TEST_F(CreatureDropTest, ContainerUseCases)
         {"not in the party", false, true, false, false, false, false, false, -1, false},
         {"game over", true, true, true, false, false, false, false, -1, false},
     };
+    message_lines::GiveWindow(*m_pApp->GetWorldScreen(), *m_pGame);
     int nCase = 0;
     for (const Case& c : cases) {
         const CPoint at(80 + 90 * (nCase % 5), 100 + 150 * (nCase / 5));
@@ -504,7 +506,7 @@ TEST_F(CreatureDropTest, ContainerUseCases)
         }
         m_pGame->SetLootingContainer(-1, -1);
         m_pApp->GetWorldScreen()->CloseContainerPanel();
-        const size_t nLines = m_pApp->GetWorldScreen()->GetDialogLines().size();
+        const size_t nLines = message_lines::Shown(*m_pApp->GetWorldScreen()).size();
         p->AddAction(CScriptAction(36, CObjectSpecifier::EmptySpecifier(), 0, 0, 0));
         p->SetCurrentAction(CScriptAction(112, TargetOf(*pChest), 0, 0, 0));
         Handler().FlushQueue();
@@ -518,7 +520,7 @@ TEST_F(CreatureDropTest, ContainerUseCases)
         EXPECT_EQ(Queued<CMessageRequestScriptPass>().size(), bReached ? 1u : 0u) << c.pszName;
         const auto effects = Queued<CMessageAddEffect>();
         EXPECT_EQ(effects.size(), c.bConcealed ? 1u : 0u) << c.pszName;
-        const std::vector<CDialogLine> lines = m_pApp->GetWorldScreen()->GetDialogLines();
+        const std::vector<message_lines::CShownEntry> lines = message_lines::Shown(*m_pApp->GetWorldScreen());
         const bool bSpoke = lines.size() > nLines && lines.back().m_strText == "T19862";
         EXPECT_EQ(bSpoke, c.bLocked && !c.bKey) << c.pszName;
         if (c.bOpens) {

@@ -29,6 +29,7 @@
 #include "projectile/VEFObject.h"
 #include "resource/Res.h"
 #include "resource/tlk_writer.h"
+#include "screens/message_lines.h"
 #include "screens/world/ScreenWorld.h"
 #include "script/GameDialog.h"
 #include "script/dlg_writer.h"
@@ -57,6 +58,7 @@ protected:
         Start();
         m_pArea = &search_bitmap::MakeSeenArea(*m_pGame, "OSSPEAK", search_bitmap::Grid(40, 40, 1), 640, 480);
         m_pGame->GetOptions().m_nEffectTextLevel = 0;
+        message_lines::GiveWindow(World(), *m_pGame);
         Handler().FlushQueue();
     }
 
@@ -94,7 +96,7 @@ protected:
     std::vector<std::string> SpokenTexts()
     {
         std::vector<std::string> out;
-        for (const CDialogLine& line : World().GetDialogLines())
+        for (const message_lines::CShownEntry& line : message_lines::Shown(World()))
             out.emplace_back(static_cast<const char*>(line.m_strText));
         return out;
     }
@@ -136,15 +138,15 @@ TEST_F(SpriteSpeechTest, CreatureNameCodeOfPartySlotsAndSpokenLines)
 
     // A code names the party member; the text is trimmed.
     p->DisplaySpeech(-5, 17120, 0x123456, 0xBED7D7);
-    ASSERT_EQ(World().GetDialogLines().size(), 1u);
-    const CDialogLine& line = World().GetDialogLines()[0];
+    ASSERT_EQ(message_lines::Shown(World()).size(), 1u);
+    const message_lines::CShownEntry line = message_lines::Shown(World())[0];
     EXPECT_STREQ(line.m_strName, "Tessaly");
     EXPECT_STREQ(line.m_strText, "17120");
     EXPECT_EQ(line.m_nNameColor, 0x123456u);
 
     // Only blanks: no line, but its sound plays on the speech channel.
     p->DisplaySpeech(-5, kBlankWithSound, 0, 0);
-    EXPECT_EQ(World().GetDialogLines().size(), 1u);
+    EXPECT_EQ(message_lines::Shown(World()).size(), 1u);
     EXPECT_TRUE(p->GetSound().GetResRef() == "OSVOICE");
 }
 
@@ -267,7 +269,7 @@ TEST_F(SpriteSpeechTest, FeedbackLineByKindGateAndSpeaker)
     CGameSprite* pMonster = Enter(kMonster);
     for (const Case& c : cases) {
         Handler().FlushQueue();
-        World().ClearDialogLines();
+        message_lines::Clear(World());
         m_pGame->GetOptions().m_nEffectTextLevel = c.nGate;
         CGameSprite* p = c.bParty ? pMember : pMonster;
         p->FeedBack(c.nKind, c.a, c.b, c.c, uint32_t(c.d), c.e, CString());
@@ -356,7 +358,7 @@ TEST_F(SpriteSpeechTest, FeedbackLineByKindGateAndSpeaker)
                 SCOPED_TRACE(::testing::Message() << "kind " << r.nKind << (bShown ? " gated in" : " gated out")
                                                   << (bMember ? " member" : " outsider"));
                 Handler().FlushQueue();
-                World().ClearDialogLines();
+                message_lines::Clear(World());
                 m_pGame->GetOptions().m_nEffectTextLevel = bShown ? r.nGate : ~r.nGate;
                 CGameSprite* p = bMember ? pMember : Enter(kMonster);
                 p->FeedBack(r.nKind, r.a, 0, 0, 0, 0, CString());
@@ -528,7 +530,7 @@ TEST_F(SpriteSpeechTest, ModalSwitchLinesAndBarRefresh)
     };
     for (const Case& c : cases) {
         p->SetModalState(c.nFrom);
-        World().ClearDialogLines();
+        message_lines::Clear(World());
         p->SetModalState(c.nTo);
         EXPECT_EQ(SpokenTexts(), c.lines) << int(c.nFrom) << "->" << int(c.nTo);
         EXPECT_EQ(p->GetModalState(), c.nTo);

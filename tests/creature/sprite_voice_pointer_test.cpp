@@ -23,6 +23,7 @@
 #include "game/rule_fixture.h"
 #include "messages/GameMessages.h"
 #include "resource/tlk_writer.h"
+#include "screens/message_lines.h"
 #include "screens/world/ScreenWorld.h"
 #include "sound/SoundMixer.h"
 #include "sound/SoundTestFiles.h"
@@ -143,7 +144,13 @@ protected:
         EXPECT_TRUE(m_pGame->AddCharacterToParty(p->GetId(), int16_t(nSlot)));
         return p;
     }
-    std::vector<CDialogLine> Lines() { return m_pApp->GetWorldScreen()->GetDialogLines(); }
+    // The message window's entries; the window and the game in progress
+    // come with the first look.
+    std::vector<message_lines::CShownEntry> Lines()
+    {
+        message_lines::GiveWindow(*m_pApp->GetWorldScreen(), *m_pGame);
+        return message_lines::Shown(*m_pApp->GetWorldScreen());
+    }
     CGameCursor& Cursor() { return *m_pApp->GetCursor(); }
     CSoundMixer& Mixer() { return *m_pApp->GetSoundMixer(); }
 
@@ -606,7 +613,7 @@ TEST_F(SoundSetEvent, TextColoursAndItsOptions)
         m_pGame->GetOptions().m_displayVerbalText = c.nSubtitles;
         m_pGame->GetOptions().m_nEffectTextLevel = c.nTextLevel;
         c.p->PlaySoundSetEntry(c.nEvent, c.bShowText, 0, 0);
-        const std::vector<CDialogLine> lines = Lines();
+        const std::vector<message_lines::CShownEntry> lines = Lines();
         if (c.pszText == nullptr) {
             EXPECT_EQ(lines.size(), nBase);
             continue;

@@ -26,6 +26,7 @@
 #include "resource/TlkTable.h"
 #include "projectile/VEFObject.h"
 #include "video/VidCell.h"
+#include "screens/message_lines.h"
 #include "screens/world/ScreenWorld.h"
 #include "projectile/visual_fixture.h"
 
@@ -56,6 +57,7 @@ protected:
         tlk.SetOverrideString(uint32_t(kMagicResistedText), "Magic turned aside");
         m_pSource = Creature(CPoint(400, 300));
         m_pTarget = Creature(CPoint(300, 300));
+        message_lines::GiveWindow(*m_pApp->GetWorldScreen(), *m_pGame);
     }
 
     CGameSprite* Creature(const CPoint& pt, uint32_t nKit = 0, uint8_t nRace = 1)
@@ -113,7 +115,7 @@ protected:
     std::vector<std::string> DialogLines()
     {
         std::vector<std::string> out;
-        for (const CDialogLine& line : m_pApp->GetWorldScreen()->GetDialogLines())
+        for (const message_lines::CShownEntry& line : message_lines::Shown(*m_pApp->GetWorldScreen()))
             out.emplace_back(static_cast<const char*>(line.m_strText));
         return out;
     }

@@ -50,6 +50,10 @@ protected:
         if (m_pApp != nullptr) {
             if (m_pApp->GetNetwork().IsSessionOpen())
                 m_pApp->GetNetwork().CloseSession(true);
+            // A game in progress is torn down with the game object, which
+            // must not reach the screens deleted first.
+            if (m_pApp->GetObjectGame() != nullptr)
+                m_pApp->GetObjectGame()->SetGameLoaded(0);
             const CPtrList& engines = m_pApp->GetEngines();
             for (POSITION pos = engines.GetHeadPosition(); pos != nullptr;)
                 delete static_cast<CEngine*>(engines.GetNext(pos));

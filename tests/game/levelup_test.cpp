@@ -5,7 +5,7 @@
 #include "game/LevelUpAbility.h"
 #include "game/ObjectList.h"
 #include "game/character_fixture.h"
-#include "screens/ScreenRecord.h"
+#include "screens/record/ScreenRecord.h"
 
 class LevelUpTest : public CharacterRuleTest {
 protected:

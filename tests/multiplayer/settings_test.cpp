@@ -16,7 +16,7 @@
 #include "multiplayer/MultiplayerSettings.h"
 #include "multiplayer/Network.h"
 #include "screens/multiplayer/ScreenMultiPlayer.h"
-#include "screens/ScreenRecord.h"
+#include "screens/record/ScreenRecord.h"
 #include "screens/ScreenStore.h"
 #include "screens/world/ScreenWorld.h"
 #include "screens/worldmap/ScreenWorldMap.h"

@@ -13,12 +13,16 @@
 #include "screens/ScreenChapter.h"
 #include "screens/help/ScreenHelp.h"
 #include "screens/inventory/ScreenInventory.h"
+#include "screens/load/ScreenLoad.h"
+#include "screens/movies/ScreenMoviePlayer.h"
+#include "screens/movies/ScreenMovies.h"
+#include "screens/start/ScreenStart.h"
 #include "screens/ScreenJournal.h"
 #include "screens/ScreenParty.h"
-#include "screens/ScreenRecord.h"
+#include "screens/record/ScreenRecord.h"
 #include "screens/ScreenSplash.h"
 #include "screens/ScreenStore.h"
-#include "screens/ScreenWizSpell.h"
+#include "screens/spells/ScreenWizSpell.h"
 #include "screens/worldmap/ScreenWorldMap.h"
 #include "screens/chargen/ScreenCharGen.h"
 #include "screens/connection/ScreenConnection.h"
@@ -99,12 +103,16 @@ TEST_F(SharedScreenBody, TheWorldGoesOnUnderAScreenWithTheBackgroundTick)
     if (!clock.IsActive())
         clock.StartTime();
     const uint32_t nStart = clock.GetGameTime();
+    const uint32_t nSteps = m_pMember->GetAIStepCount();
     Frames(*pJournal, 20);
     EXPECT_EQ(clock.GetGameTime(), nStart + 10) << "a tick every second frame, as under the world screen";
+    EXPECT_GT(m_pMember->GetAIStepCount(), nSteps) << "the creatures' scripts and actions step";
     // The chapter screen has no background tick: the world stands.
     const uint32_t nStood = clock.GetGameTime();
+    const uint32_t nStoodSteps = m_pMember->GetAIStepCount();
     Frames(*m_pApp->GetChapterScreen(), 20);
     EXPECT_EQ(clock.GetGameTime(), nStood);
+    EXPECT_EQ(m_pMember->GetAIStepCount(), nStoodSteps);
     m_pApp->SelectEngine(m_pWorld);
 }
 
@@ -123,6 +131,18 @@ TEST_F(SharedScreenBody, ButtonsKeepThePressedFlagAndLeavingEndsTheCapture)
     EXPECT_TRUE(pCursor->IsPressed());
     pParty->OnLButtonUp(5, 5);
     EXPECT_FALSE(pCursor->IsPressed());
+    // The load screen's right button, the start and movies screens' left.
+    struct CButtonCase {
+        CScreenBase* pScreen;
+        bool bLeft;
+    };
+    for (const CButtonCase& c : {CButtonCase{m_pApp->GetLoadScreen(), false}, CButtonCase{m_pApp->GetStartScreen(), true},
+                                 CButtonCase{m_pApp->GetMoviesScreen(), true}}) {
+        c.bLeft ? c.pScreen->OnLButtonDown(5, 5) : c.pScreen->OnRButtonDown(5, 5);
+        EXPECT_TRUE(pCursor->IsPressed()) << c.bLeft;
+        c.bLeft ? c.pScreen->OnLButtonUp(5, 5) : c.pScreen->OnRButtonUp(5, 5);
+        EXPECT_FALSE(pCursor->IsPressed()) << c.bLeft;
+    }
 
     // A control of the world screen's panels held by the map screen's manager.
     CUIControlBase* pHeld = Panel(4)->GetControl(3);
@@ -132,6 +152,13 @@ TEST_F(SharedScreenBody, ButtonsKeepThePressedFlagAndLeavingEndsTheCapture)
     EXPECT_EQ(pMap->GetManager()->GetCapture(), nullptr);
     pMap->EngineDeactivated();  // no capture: nothing happens
     EXPECT_EQ(pMap->GetManager()->GetCapture(), nullptr);
+    for (CScreenBase* pScreen : {static_cast<CScreenBase*>(m_pApp->GetLoadScreen()),
+                                 static_cast<CScreenBase*>(m_pApp->GetStartScreen()),
+                                 static_cast<CScreenBase*>(m_pApp->GetMoviesScreen())}) {
+        pScreen->GetManager()->SetCapture(pHeld, 1);
+        pScreen->EngineDeactivated();
+        EXPECT_EQ(pScreen->GetManager()->GetCapture(), nullptr);
+    }
 }
 
 TEST_F(DimmedAreaRender, TheAreaShowsAtHalfUnderTheScreensPanels)
@@ -145,6 +172,8 @@ TEST_F(DimmedAreaRender, TheAreaShowsAtHalfUnderTheScreensPanels)
     const uint32_t nDim = Drawn(*pJournal, pt);
     for (int nShift : {0, 8, 16})
         EXPECT_NEAR(int(nDim >> nShift & 0xFF), int(nBright >> nShift & 0xFF) / 2, 2) << nShift;
+    // The load screen's catalogue goes over the same dimmed area.
+    EXPECT_EQ(Drawn(*m_pApp->GetLoadScreen(), pt), nDim);
 }
 
 TEST_F(DimmedAreaRender, WithoutAGameOnlyThePanelsGoOnTheClearedFrame)
@@ -161,6 +190,10 @@ TEST_F(ScreenKeyReport, EachScreenReportsItsTableAndTracksItsModifiers)
         {"splash", SCREEN(GetSplashScreen), 5, true, false, false},
         {"chapter", SCREEN(GetChapterScreen), 5, true, false, false},
         {"party", SCREEN(GetPartyScreen), 5, true, false, false},
+        {"load", SCREEN(GetLoadScreen), 5, true, false, false},
+        {"start", SCREEN(GetStartScreen), 5, true, false, false},
+        {"movies", SCREEN(GetMoviesScreen), 95, false, false, false},
+        {"movie player", SCREEN(GetMoviePlayerScreen), 2, false, false, false},
         {"record", SCREEN(GetRecordScreen), 95, true, true, true},
         {"chargen", SCREEN(GetCharGenScreen), 95, true, true, true},
         {"connection", SCREEN(GetConnectionScreen), 95, true, true, true},
@@ -191,9 +224,12 @@ TEST_F(ScreenKeyReport, EachScreenReportsItsTableAndTracksItsModifiers)
             pScreen->SetShift(false);
         }
     }
-    // The connection and multiplayer screens keep Ctrl but never report it.
+    // The connection, multiplayer, load and start screens keep Ctrl but
+    // never report it.
     for (CScreenBase* pScreen : {static_cast<CScreenBase*>(m_pApp->GetConnectionScreen()),
-                                 static_cast<CScreenBase*>(m_pApp->GetMultiPlayerScreen())}) {
+                                 static_cast<CScreenBase*>(m_pApp->GetMultiPlayerScreen()),
+                                 static_cast<CScreenBase*>(m_pApp->GetLoadScreen()),
+                                 static_cast<CScreenBase*>(m_pApp->GetStartScreen())}) {
         pScreen->SetCtrl(true);
         EXPECT_FALSE(pScreen->GetCtrl());
     }

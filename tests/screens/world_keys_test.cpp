@@ -13,6 +13,7 @@
 #include "resource/ResourceIndex.h"
 #include "screens/start/ScreenStart.h"
 #include "ui/GameButtonArray.h"
+#include "message_lines.h"
 #include "world_screen_fixture.h"
 
 namespace {
@@ -172,14 +173,14 @@ TEST_F(WorldKeyBindings, RestRefusedForAPartyStandingApart)
     m_pGame->SetKeymapKey(31, 'y');
     uint32_t nStrref = 0;
     ASSERT_FALSE(m_pGame->ArePartyMembersTogether(nStrref, 0));
-    m_pWorld->ClearDialogLines();
+    message_lines::Clear(*m_pWorld);
     Tap('y');
-    ASSERT_FALSE(m_pWorld->GetDialogLines().empty());
+    ASSERT_FALSE(message_lines::Shown(*m_pWorld).empty());
     CString strWhy;
     g_pOstrelMesoth->FetchString(strWhy, nStrref);
-    EXPECT_EQ(m_pWorld->GetDialogLines().back().m_strText, strWhy);
-    EXPECT_EQ(m_pWorld->GetDialogLines().back().m_nNameColor, 0xFFFFFFu);
-    EXPECT_EQ(m_pWorld->GetDialogLines().back().m_nTextColor, 0xFFu);
+    EXPECT_EQ(message_lines::Shown(*m_pWorld).back().m_strText, strWhy);
+    EXPECT_EQ(message_lines::Shown(*m_pWorld).back().m_nNameColor, 0xFFFFFFu);
+    EXPECT_EQ(message_lines::Shown(*m_pWorld).back().m_nTextColor, 0xFFu);
 }
 
 TEST_F(WorldKeyScroll, ZoomStopsAtBothLimits)
@@ -355,11 +356,11 @@ TEST_F(WorldQuickSave, RefusedDuringTheActivationCountdown)
     EnterWithParty();
     m_pArea->OnActivate();
     ASSERT_GT(m_pArea->GetActivationCountdown(), 0);
-    m_pWorld->ClearDialogLines();
+    message_lines::Clear(*m_pWorld);
     m_pWorld->QuickSave();
-    ASSERT_FALSE(m_pWorld->GetDialogLines().empty());
-    EXPECT_EQ(m_pWorld->GetDialogLines().back().m_strText, CString(CScreenWorld::kQuickSaveTooSoon));
-    EXPECT_EQ(m_pWorld->GetDialogLines().back().m_nTextColor, 0xFFu);
+    ASSERT_FALSE(message_lines::Shown(*m_pWorld).empty());
+    EXPECT_EQ(message_lines::Shown(*m_pWorld).back().m_strText, CString(CScreenWorld::kQuickSaveTooSoon));
+    EXPECT_EQ(message_lines::Shown(*m_pWorld).back().m_nTextColor, 0xFFu);
 }
 
 std::filesystem::path QuickSaveFolder()
@@ -376,17 +377,17 @@ TEST_F(WorldQuickSave, TheReleaseOfItsKeySavesIntoTheQuickSlot)
         m_pApp->RunFrame();
     ASSERT_EQ(m_pArea->GetActivationCountdown(), 0);
     m_pGame->GetGameMode().m_nMode = -1;
-    m_pWorld->ClearDialogLines();
+    message_lines::Clear(*m_pWorld);
     Down('k');
     EXPECT_FALSE(m_pGame->GetSaveGameFolderPath(CString("000000001-Quick-Save"), 0)) << "a release binding";
     Up('k');
     EXPECT_TRUE(m_pGame->GetSaveGameFolderPath(CString("000000001-Quick-Save"), 0));
     EXPECT_EQ(m_pGame->GetSaveName(), CString("000000001-Quick-Save"));
-    ASSERT_FALSE(m_pWorld->GetDialogLines().empty());
+    ASSERT_FALSE(message_lines::Shown(*m_pWorld).empty());
     CString strSaved;
     g_pOstrelMesoth->FetchString(strSaved, 10237);
-    EXPECT_EQ(m_pWorld->GetDialogLines().back().m_strText, strSaved);
-    EXPECT_EQ(m_pWorld->GetDialogLines().back().m_nTextColor, 0xCFF3Fu);
+    EXPECT_EQ(message_lines::Shown(*m_pWorld).back().m_strText, strSaved);
+    EXPECT_EQ(message_lines::Shown(*m_pWorld).back().m_nTextColor, 0xCFF3Fu);
 }
 
 TEST_F(WorldQuickSave, QuickLoadBringsTheQuickSaveBack)
@@ -430,15 +431,15 @@ TEST_F(WorldQuickSave, TheGamesRefusalIsShownInRed)
     m_pGame->GetGameMode().m_bCutsceneRunning = 1;
     uint32_t nStrref = 0;
     ASSERT_FALSE(m_pGame->CanSaveGame(nStrref, false, false));
-    m_pWorld->ClearDialogLines();
+    message_lines::Clear(*m_pWorld);
     m_pWorld->QuickSave();
     m_pGame->GetGameMode().m_bCutsceneRunning = 0;
     EXPECT_FALSE(m_pGame->GetSaveGameFolderPath(CString("000000001-Quick-Save"), 0));
-    ASSERT_FALSE(m_pWorld->GetDialogLines().empty());
+    ASSERT_FALSE(message_lines::Shown(*m_pWorld).empty());
     CString strWhy;
     g_pOstrelMesoth->FetchString(strWhy, nStrref);
-    EXPECT_EQ(m_pWorld->GetDialogLines().back().m_strText, strWhy);
-    EXPECT_EQ(m_pWorld->GetDialogLines().back().m_nTextColor, 0xFFu);
+    EXPECT_EQ(message_lines::Shown(*m_pWorld).back().m_strText, strWhy);
+    EXPECT_EQ(message_lines::Shown(*m_pWorld).back().m_nTextColor, 0xFFu);
 }
 
 TEST_F(WorldQuickSave, QuickLoadOfARefusedSaveOpensTheStartScreen)

@@ -3,6 +3,7 @@
 // interface, the dialog's one-shot scroll flag, the active panel's order
 // and the half-typed chat line moving with the player between screens.
 
+#include "messages/GameMessages.h"
 #include "screens/ScreenJournal.h"
 #include "ui/UIControlEdit.h"
 #include "ui/UIControlTextDisplay.h"
@@ -149,6 +150,73 @@ TEST_F(MessageWindowFeed, NothingIsShownWithoutAGameInProgressOrWithDisplayTextO
     EXPECT_EQ(m_pWorld->GetMessageTopLine(), nullptr);
     EXPECT_EQ(Text(4)->GetLineCount(), 0);
     m_pGame->SetGameLoaded(1);
+}
+
+TEST_F(MessageWindowFeed, AnEntryIsNamedByItsPositionAcrossTheSwitchUntilTheLimitDropsIt)
+{
+    Enter();
+    const POSITION reply = m_pWorld->DisplayTextWithColors(CString("    1:"), CString("Who goes there?"), 0xFF,
+                                                           0xFF, 1, false);
+    ASSERT_NE(reply, nullptr);
+    ASSERT_EQ(Text(4)->GetLineAt(reply)->m_nMarker, 1);
+    // The large window takes the one list: the position still names it.
+    Say("a\nb\nc");
+    ASSERT_EQ(m_pWorld->GetMessageText(), Text(12));
+    m_pWorld->SetMessageEntryMarker(reply, 2);
+    EXPECT_EQ(Text(12)->GetLineAt(reply)->m_nMarker, 2);
+    m_pWorld->RemoveMessageEntry(reply);
+    EXPECT_EQ(Text(12)->GetLineCount(), 3);
+    EXPECT_EQ(Text(12)->GetEntryCount(), 1);
+
+    // An entry the limit dropped: its kept position, whose line is gone,
+    // changes nothing.
+    Text(12)->SetMaxEntries(2);
+    const POSITION kept = Say("kept\ntoo long");
+    Say("second");
+    Say("third");
+    ASSERT_EQ(Text(12)->GetEntryCount(), 2);
+    CString strName, strText;
+    ASSERT_TRUE(Text(12)->GetEntryText(0, strName, strText));
+    ASSERT_STREQ(strText, "second");
+    m_pWorld->RemoveMessageEntry(kept);
+    m_pWorld->SetMessageEntryMarker(kept, 4);
+    m_pWorld->SetMessageEntryColor(kept, 0xFF);
+    EXPECT_EQ(Text(12)->GetEntryCount(), 2);
+    EXPECT_EQ(Text(12)->GetLineCount(), 2);
+}
+
+TEST_F(MessageWindowFeed, StringAndStringReferenceMessagesShowTheirLinesAlike)
+{
+    Enter();
+    const uint32_t nName = Text(4)->GetNameColor(), nText = Text(4)->GetTextColor();
+    CString strWant;
+    m_pApp->FetchString(strWant, 72046);
+    CMessageDisplayTextStrings strings("Ilsabet", "The gate holds.", 0xFF, 0xC8FFC8, 3, m_pMember->GetId(),
+                                       m_pMember->GetId());
+    strings.m_bOverHead = 1;
+    strings.Run();
+    CMessageDisplayText strref(-1, 72046, 0, 0x96F5F5, 3, m_pMember->GetId(), m_pMember->GetId());
+    strref.m_bSound = 0;
+    strref.Run();
+    ASSERT_EQ(Text(4)->GetEntryCount(), 2);
+    for (int32_t n = 0; n < 2; n++) {
+        CString strName, strText;
+        ASSERT_TRUE(Text(4)->GetEntryText(n, strName, strText));
+        EXPECT_STREQ(strName, n == 0 ? "Ilsabet" : "") << n;
+        EXPECT_STREQ(strText, n == 0 ? CString("The gate holds.") : strWant) << n;
+        const CUITextDisplayLine* pLine = Text(4)->GetLineAt(Text(4)->GetEntryPosition(n));
+        EXPECT_EQ(pLine->m_nMarker, 3) << n;
+        EXPECT_EQ(pLine->m_rgbNameColor, nName) << "the window's own colours";
+        EXPECT_EQ(pLine->m_rgbTextColor, nText);
+    }
+    // Asked to, the line floats over the creature in the message's colour.
+    EXPECT_STREQ(m_pMember->GetFloatingText(), "The gate holds.");
+    EXPECT_EQ(m_pMember->GetFloatingTextColor(), 0xC8FFC8u);
+    // Display text off: no line.
+    m_pGame->GetOptions().m_bDisableDisplayText = 1;
+    strings.Run();
+    EXPECT_EQ(Text(4)->GetEntryCount(), 2);
+    m_pGame->GetOptions().m_bDisableDisplayText = 0;
 }
 
 TEST_F(MessageWindowFeed, TheActivePanelFollowsItsOrderWithFourWhenNoneIs)

@@ -10,6 +10,7 @@
 #include "game/state_fixture.h"
 #include "multiplayer/PacketQueue.h"
 #include "multiplayer/PauseAnnounce.h"
+#include "screens/message_lines.h"
 #include "screens/world/ScreenWorld.h"
 
 namespace {
@@ -32,7 +33,8 @@ protected:
         CScreenWorld::SetPauseClock(PauseNow);
         if (!Clock().IsActive())
             Clock().StartTime();
-        m_pWorld->ClearDialogLines();
+        message_lines::GiveWindow(*m_pWorld, *m_pGame);
+        message_lines::Clear(*m_pWorld);
     }
     void TearDown() override
     {
@@ -50,8 +52,8 @@ protected:
         m_pApp->GetNetwork().OpenLocalSession(ids, 0, nLocalSlot, kNames);
         m_pApp->GetNetwork().GetPacketQueue().Clear();
     }
-    size_t Shown() const { return m_pWorld->GetDialogLines().size(); }
-    const CDialogLine& LastShown() const { return m_pWorld->GetDialogLines().back(); }
+    size_t Shown() const { return message_lines::Shown(*m_pWorld).size(); }
+    message_lines::CShownEntry LastShown() const { return message_lines::Shown(*m_pWorld).back(); }
     bool Paused()
     {
         const bool b = m_pWorld->IsPaused();

@@ -84,14 +84,14 @@ protected:
     // Enters state 0 with a clean message window.
     void Enter()
     {
-        World().ClearDialogLines();
+        message_lines::Clear(World());
         ASSERT_TRUE(Dialog().SetState(0, m_pProbe, 1, 0, 0));
     }
 
-    std::vector<std::string> ShownLines() const
+    std::vector<std::string> ShownLines()
     {
         std::vector<std::string> lines;
-        for (const CDialogLine& line : m_pApp->GetWorldScreen()->GetDialogLines())
+        for (const message_lines::CShownEntry& line : message_lines::Shown(*m_pApp->GetWorldScreen()))
             lines.push_back(std::string(line.m_strName) + "|" + std::string(line.m_strText));
         return lines;
     }

@@ -12,6 +12,7 @@
 #include "dlg_writer.h"
 #include "object_fixture.h"
 #include "resource/Res.h"
+#include "screens/message_lines.h"
 #include "screens/world/ScreenWorld.h"
 #include "script/GameDialog.h"
 
@@ -40,6 +41,7 @@ protected:
         WriteOverride("TRIGGER.ids", install_writer::ScriptTableText("TRIGGER") +
                                          "0x4030 False()\n0x4031 Flag(I:Number*)\n0x0031 Heard(I:Number*)\n");
         StartGame();
+        message_lines::GiveWindow(World(), *m_pGame);
         m_pProbe = Register<CProbe>();
     }
 

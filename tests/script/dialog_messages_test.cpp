@@ -89,40 +89,42 @@ TEST_F(DialogMessagesTest, TheChosenNumberedReplyIsShownAgain)
     for (bool bHighlight : {false, true}) {
         World().SetHighlightMode(bHighlight);
         World().SetScrollCancel(false);
-        World().ClearDialogLines();
+        message_lines::Clear(World());
         CMessageDialogState(0, 1, 0, 0, nId, nId).Run();
-        ASSERT_EQ(World().GetDialogLines().size(), 3u);  // the state's line and two replies
-        EXPECT_EQ(World().GetDialogLines()[1].m_nTextColor,
+        ASSERT_EQ(message_lines::Shown(World()).size(), 3u);  // the state's line and two replies
+        EXPECT_EQ(message_lines::Shown(World())[1].m_nTextColor,
                   bHighlight ? CGameDialog::kHighlightColor : CGameDialog::kLineColor);
 
         CMessageDialogReply("Tamsin", 0, 1, 0x123456, nId, nId).Run();
-        const std::vector<CDialogLine>& lines = World().GetDialogLines();
+        const std::vector<message_lines::CShownEntry> lines = message_lines::Shown(World());
         ASSERT_EQ(lines.size(), 3u) << bHighlight;  // the state's line, the chosen reply, an empty line
         EXPECT_STREQ(lines[1].m_strName, "Tamsin");
         EXPECT_STREQ(lines[1].m_strText, "Nobody.");
         EXPECT_EQ(lines[1].m_nNameColor, 0x123456u);
         EXPECT_EQ(lines[1].m_nTextColor, CGameDialog::kErrorColor);
-        EXPECT_EQ(lines[1].m_bScrollTo, !bHighlight);
+        // Asked to be scrolled to, the reply became the first line shown.
+        EXPECT_EQ(World().GetMessageTopLine() == lines[1].m_pos, !bHighlight);
         EXPECT_TRUE(lines[2].m_strText.IsEmpty());
         EXPECT_EQ(World().IsScrollCancel(), !bHighlight);
     }
     // A state number the dialog lacks shows nothing.
-    World().ClearDialogLines();
+    message_lines::Clear(World());
     CMessageDialogReply("Tamsin", 5, 0, 0, nId, nId).Run();
-    EXPECT_TRUE(World().GetDialogLines().empty());
+    EXPECT_TRUE(message_lines::Shown(World()).empty());
 }
 
 TEST_F(DialogMessagesTest, CompileErrorsShowOnlyInDebugMode)
 {
     for (int32_t bDebug : {0, 1}) {
         m_pGame->GetOptions().m_bDebugMode = bDebug;
-        World().ClearDialogLines();
+        message_lines::Clear(World());
         Build(OneStateDialog("Nonsense(1)"));
-        ASSERT_EQ(World().GetDialogLines().size(), size_t(bDebug));
+        const std::vector<message_lines::CShownEntry> lines = message_lines::Shown(World());
+        ASSERT_EQ(lines.size(), size_t(bDebug));
         if (bDebug != 0) {
-            EXPECT_STREQ(World().GetDialogLines()[0].m_strName, "Starting Conditions Errors:");
-            EXPECT_NE(std::string(World().GetDialogLines()[0].m_strText).find("Nonsense"), std::string::npos);
-            EXPECT_EQ(World().GetDialogLines()[0].m_nTextColor, CGameDialog::kErrorColor);
+            EXPECT_STREQ(lines[0].m_strName, "Starting Conditions Errors:");
+            EXPECT_NE(std::string(lines[0].m_strText).find("Nonsense"), std::string::npos);
+            EXPECT_EQ(lines[0].m_nTextColor, CGameDialog::kErrorColor);
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "screens/help/ScreenHelp.h"
 #include "screens/inventory/ScreenInventory.h"
 #include "screens/ScreenStore.h"
+#include "screens/message_lines.h"
 #include "screens/multiplayer/ScreenMultiPlayer.h"
 #include "side_columns_fixture.h"
 #include "ui/UIControlButtonSidePanel.h"
@@ -85,11 +86,11 @@ TEST_F(SideTabButtons, HelpOpensTheHelpScreenAndRestAsksTheActiveScreen)
     Enter();
     ASSERT_NE(Control<CUIControlButtonWorldP0C13>(0, 11), nullptr);
     // The party is together: the rest request goes to the game.
-    const size_t nLines = m_pWorld->GetDialogLines().size();
+    const size_t nLines = message_lines::Shown(*m_pWorld).size();
     m_pGame->SetRestUninterruptible(1);
     const uint32_t nTime = m_pGame->GetWorldTimer().GetGameTime();
     Click(14, 165);
-    EXPECT_EQ(m_pWorld->GetDialogLines().size(), nLines) << "no refusal shown";
+    EXPECT_EQ(message_lines::Shown(*m_pWorld).size(), nLines) << "no refusal shown";
     EXPECT_NE(m_pGame->GetWorldTimer().GetGameTime(), nTime) << "the party rested";
     m_pApp->SelectEngine(m_pWorld);
 
@@ -115,14 +116,14 @@ TEST_F(SideTabButtons, RestOnTheHelpAndStoreScreensDoesNothing)
         EXPECT_EQ(pRest->GetToolTipStrref(), 11942);
         m_pGame->SetRestUninterruptible(1);
         const uint32_t nTime = m_pGame->GetWorldTimer().GetGameTime();
-        const size_t nLines = m_pWorld->GetDialogLines().size();
+        const size_t nLines = message_lines::Shown(*m_pWorld).size();
         Pump({sdl_events::Motion(14, 145), Press(SDL_MOUSEBUTTONDOWN, 14, 145)});
         EXPECT_EQ(At(Frame(c.pScreen), 14, 145), kFrame[1]) << "pressed";
         Pump({Press(SDL_MOUSEBUTTONUP, 14, 145)});
         EXPECT_EQ(At(Frame(c.pScreen), 14, 145), kFrame[0]);
         EXPECT_EQ(m_pApp->GetActiveEngine(), static_cast<CEngine*>(c.pScreen));
         EXPECT_EQ(m_pGame->GetWorldTimer().GetGameTime(), nTime);
-        EXPECT_EQ(m_pWorld->GetDialogLines().size(), nLines);
+        EXPECT_EQ(message_lines::Shown(*m_pWorld).size(), nLines);
         c.pScreen->SelectEngine(m_pWorld);
     }
 }

@@ -1,0 +1,274 @@
+#pragma once
+
+// The character record screen: one party member's record sheet (panel 2)
+// under the side tabs (0) and the portraits (1), and a stack of popup
+// panels (3-24) over it through which a character levels up, changes
+// class, is customised, exported and inspected. Only the top popup is
+// enabled; those below stay drawn. Messages with one or two buttons are
+// panels 9 and 10.
+//
+// Character generation borrows the screen for a new character that starts
+// above the first level: it sets the from-character-generation flag, and
+// the screen then shows only the level-up popup for the generation
+// screen's creature.
+
+#include <cstdint>
+
+#include "app/ScreenBase.h"
+#include "foundation/CString.h"
+#include "foundation/PtrList.h"
+#include "resource/ResRef.h"
+#include "screens/common/ScreenCommon.h"
+#include "video/VidFont.h"
+
+class CGameSprite;
+class CUIControlTextDisplay;
+class CUIPanel;
+
+class CScreenRecord : public CScreenBase {
+public:
+    static constexpr uint32_t kMainPanel = 2;
+    static constexpr uint32_t kLevelUpPanel = 3;
+    static constexpr uint32_t kStatisticsPanel = 4;
+    static constexpr uint32_t kSpellPanel = 8;
+    static constexpr uint32_t kOneButtonMessage = 9, kTwoButtonMessage = 10;
+    static constexpr uint32_t kBiographyPanel = 12;
+    static constexpr uint32_t kCustomPortraitPanel = 19;
+    static constexpr uint32_t kBiographyEditPanel = 23;
+    static constexpr uint32_t kClassDescriptionPanel = 24;
+    static constexpr uint32_t kMessageText = 3;  // text area of the message panels
+    static constexpr int kSpellLevels = 10;
+
+    // Controls of the main panel.
+    static constexpr uint32_t kStrengthLabel = 0x1000002F;
+    static constexpr uint32_t kAbilityLabels[5] = {0x10000009, 0x1000000A, 0x1000000B, 0x1000000C, 0x1000000D};
+    static constexpr uint32_t kArmorClassLabel = 0x10000028, kHitPointsLabel = 0x10000029,
+                              kMaxHitPointsLabel = 0x1000002A;
+    static constexpr uint32_t kToHitLabel = 0x10000040, kDamageLabel = 0x10000041;
+    static constexpr uint32_t kNameLabel = 0x1000000E, kClassLabel = 0x10000030;
+    static constexpr uint32_t kRaceLabel = 0x1000000F, kAlignmentLabel = 0x10000010, kGenderLabel = 0x10000011;
+    static constexpr uint32_t kInformationText = 45, kInformationScroll = 46;
+    static constexpr uint32_t kRecordTexts[4] = {53, 54, 55, 56};
+    static constexpr uint32_t kPortraitButton = 2;
+    static constexpr uint32_t kDualClassButton = 0, kStatisticsButton = 1, kExportButton = 36,
+                              kLevelUpButton = 37, kCustomiseButton = 50, kWorldModeButton = 51,
+                              kClassDescriptionButton = 52;
+
+    // What the buttons of a message do (the message id).
+    enum EMessage : int32_t {
+        kMessageRestApart = 0,
+        kMessageRest = 1,
+        kMessageLevelUpItems = 2,
+        kMessageLevelUpStuck = 3,
+        kMessageDualClassItems = 4,
+        kMessageDualClassStuck = 5,
+        kMessageExportExists = 6,
+        kMessageSpellPicks = 7,
+        kMessageLevelUpWeapons = 8,
+        kMessageDualClassWeapons = 9,
+    };
+
+    CScreenRecord();
+    ~CScreenRecord() override;
+
+    // ---- Engine slots ----
+    void EngineActivated() override;
+    void EngineDeactivated() override;
+    void EngineGameInit() override;
+    void EngineGameUninit() override;
+    CFullKeyTableShort m_keys;
+    SCREEN_KEY_ACCESSOR_SLOTS()
+    SCREEN_DIMMED_RENDER_SLOT()
+    SCREEN_LBUTTON_SLOTS()
+    SCREEN_RBUTTON_SLOTS()
+    void OnRButtonDblClk(int32_t x, int32_t y) override { (void)x, (void)y; }
+    void OnKeyDown(int32_t nKeys) override;
+    void OnKeyUp(int32_t nKeys) override { (void)nKeys; }
+    void TimerSynchronousUpdate() override;
+    bool CheckCtrl() override { return true; }
+    void SetCtrl(bool bDown) override { m_bCtrlKey = bDown; }
+    bool GetCtrl() override { return m_bCtrlKey; }
+    bool CheckShift() override { return true; }
+    void SetShift(bool bDown) override { m_nShiftKey = bDown ? 1 : 0; }
+    bool GetShift() override { return m_nShiftKey != 0; }
+    bool CheckCapsLock() override { return true; }
+    void SetCapsLock(bool bOn) override { m_nCapsLockKey = bOn ? 1 : 0; }
+    bool GetCapsLock() override { return m_nCapsLockKey != 0; }
+    void SelectPortrait(int32_t nSlot) override { SelectCharacter(nSlot); }
+    void OnRestButtonClick() override;
+    // Leaving the screen closes every popup.
+    void OnLeaveEngine() override { CloseAllPopups(); }
+    // A party member's state changed.
+    void RedrawPortraitOf(int32_t nObjectId) override { OnCharacterChanged(nObjectId); }
+
+    // ---- The shown character ----
+    void SelectCharacter(int32_t nIndex);
+    // The creature every operation works on: character generation's while
+    // the screen runs for it, else the selected party member; null when the
+    // id does not resolve.
+    CGameSprite* ShownCreature() const;
+    void UpdateCharacterAccess();
+    bool MayChange() const { return m_bMayChange != 0; }
+    bool IsControllable() const { return m_bControllable != 0; }
+
+    // ---- The popup stack ----
+    void ShowPopup(uint32_t nPanelId, CGameSprite* pCreature);
+    void HidePopup(CGameSprite* pCreature);
+    void InitPopupPanel(CUIPanel& panel, CGameSprite* pCreature);
+    void UpdatePopupPanel(uint32_t nPanelId, CGameSprite* pCreature);
+    bool IsDoneButtonEnabled(CGameSprite* pCreature);
+    void OnDoneButtonClick();
+    void OnCancelButtonClick();
+    void CloseAllPopups();
+    void OnCharacterChanged(int32_t nObjectId);
+    CUIPanel* GetTopPopup() const;
+    int GetPopupCount() const { return m_lPopupPanels.GetCount(); }
+    // The top popup's panel id, 0 with none open.
+    uint32_t GetTopPanelId() const;
+
+    // ---- Messages ----
+    void SetMessageId(int32_t nId) { m_nMessageId = nId; }
+    int32_t GetMessageId() const { return m_nMessageId; }
+    void SetMessageStrref(uint32_t nStrref) { m_nMessageStrref = nStrref; }
+    uint32_t GetMessageStrref() const { return m_nMessageStrref; }
+    void SetMessageButtonText(int nIndex, uint32_t nStrref);
+    uint32_t GetMessageButtonText(int nIndex) const;
+    int32_t GetMessageButtonCount() const { return m_nMessageButtons; }
+    // Sets the message and shows panel 9 (one button) or 10 (two).
+    void ShowMessage(int32_t nId, uint32_t nStrref, uint32_t nButton0, int64_t nButton1 = -1);
+    void InitMessagePanel(CUIPanel& panel);
+    void OnPopupResult(int32_t nButton);
+
+    // ---- The main panel ----
+    void UpdateMainPanel(bool bResetScroll);
+    bool CanRequestWorldMode() const;
+    void OnWorldModeButtonClick();
+    void OnStatisticsButtonClick();
+    void OnClassDescriptionButtonClick();
+    void OnBiographyViewButtonClick();
+    // The buttons whose flows are not built yet stay disabled.
+    bool CanExport() const { return false; }
+    bool CanDualClass() const { return false; }
+    bool CanLevelUp() const { return false; }
+    // Switches panel 3's text between the level-up lines and the sheet.
+    void ToggleLevelUpText() { m_bLevelUpTextShown = !m_bLevelUpTextShown; }
+
+    // ---- Record-sheet text helpers ----
+    void AppendValueLine(CUIControlTextDisplay* pText, uint32_t nStrref, int32_t nBase, int32_t nCurrent);
+    void AppendBonusLine(CUIControlTextDisplay* pText, int32_t nValue, uint32_t nStrref);
+    void AppendWeaponStyleLines(CUIControlTextDisplay* pText, int32_t nStyle, int32_t nPoints);
+    void SetRaceLabel(CUIPanel* pPanel, uint8_t nRace);
+    void SetAlignmentLabel(CUIPanel* pPanel, uint8_t nAlignment);
+    void SetGenderLabel(CUIPanel* pPanel, uint8_t nGender);
+    static int32_t GetStatNameStrref(int32_t nStat);
+    void AppendClassLevels(CUIControlTextDisplay* pText, CGameSprite& creature);
+    void AppendClassLevel(CUIControlTextDisplay* pText, CGameSprite& creature, uint8_t nPart, uint8_t nFirst,
+                          uint8_t nSecond, bool bWholeClass, bool bOldClass, bool bDrained);
+
+    // ---- Fields other screens set ----
+    bool IsFromCharGen() const { return m_bFromCharGen; }
+    void SetFromCharGen(bool b) { m_bFromCharGen = b; }
+    void SetExtraProficiencyPoints(uint8_t n) { m_nExtraProficiencyPoints = n; }
+    void SetExtraThiefSkillPoints(uint16_t n) { m_nExtraThiefSkillPoints = n; }
+    // The level-up ability filter: bit 0 always, 0x20 a mage part at 18 or
+    // more, 0x10 a cleric or druid part at 14 or more.
+    void SetLevelUpAbilityFlags(uint8_t nFlags) { m_nLevelUpAbilityFlags = nFlags; }
+    uint8_t GetLevelUpAbilityFlags() const { return m_nLevelUpAbilityFlags; }
+    bool IsPausedAtEntry() const { return m_bPausedAtEntry != 0; }
+    void SetPausedAtEntry(bool b) { m_bPausedAtEntry = b ? 1 : 0; }
+    int32_t GetSpellLevel() const { return m_nSpellLevel; }
+    void SetSpellLevel(int32_t n) { m_nSpellLevel = uint8_t(n); }
+    int32_t GetSpellsToPick() const { return m_nSpellsToPick; }
+    int32_t GetPanel8Mode() const { return m_nPanel8Mode; }
+    void SetPanel8Mode(int32_t n) { m_nPanel8Mode = n; }
+    int32_t GetDualClassStep() const { return m_nDualClassStep; }
+    void AdvanceDualClassStep() { m_nDualClassStep = m_nDualClassStep < 2 ? m_nDualClassStep + 1 : 2; }
+    bool IsLevelUpTextShown() const { return m_bLevelUpTextShown; }
+
+private:
+    void EnableMainPanels(bool bEnable);
+    void ActOnKeyBinding(uint32_t nKey);
+    void AppendInformationText(CUIControlTextDisplay* pText, CGameSprite& creature);
+    void AppendCombatLines(CUIControlTextDisplay* pText, CGameSprite& creature);
+    void AppendSkillLines(CUIControlTextDisplay* pText, CGameSprite& creature);
+    void AppendAbilityBonusLines(CUIControlTextDisplay* pText, CGameSprite& creature);
+    void AppendResistanceLines(CUIControlTextDisplay* pText, CGameSprite& creature);
+    void FillAbilityLabels(CUIPanel& panel, CGameSprite& creature);
+    void EnableMainButtons(CUIPanel& panel);
+    void RunPopupDone(uint32_t nPanelId, CGameSprite* pCreature);
+    void RunPopupCancel(uint32_t nPanelId, CGameSprite* pCreature);
+    static bool InSession();
+
+    // Members in the order of the screen's record.
+    uint32_t* m_pPressedKeys = m_keys.m_buffer;  // the key codes of a key-down event
+    CTypedPtrList<CUIPanel*> m_lPopupPanels{10};  // open popups, the top last
+    int32_t m_nProficiencyPoints = 0;
+    uint8_t m_proficiencySnapshot[32] = {};
+    int32_t m_nThiefSkillPoints = 0;
+    int32_t m_thiefSkillFloors[7] = {};
+    uint8_t m_nDualClassTarget = 0;
+    int32_t m_nSpellsToPick = 0;
+    int32_t m_nDualClassStep = 0;
+    CStringList* m_pScriptList = nullptr;  // owned
+    int32_t m_nScriptChoice = -1;
+    int32_t m_nMessageId = 0;
+    uint32_t m_nMessageStrref = 0;
+    int32_t m_nMessageButtons = 0;
+    uint32_t m_messageButtonStrrefs[2] = {};
+    int32_t m_nExportChoice = -1;
+    CStringList* m_pExportNames = nullptr;
+    int32_t m_nHatedRaceFirstRow = 0;
+    uint16_t m_nHatedRaceRows = 0;
+    int32_t m_bMayChange = 0;
+    int32_t m_bControllable = 0;
+    POSITION m_posPortrait = nullptr;
+    CStringList* m_pPortraitList = nullptr;
+    int32_t m_customPortraitChoices[2] = {-1, -1};
+    CStringList* m_pCustomPortraitList = nullptr;
+    int32_t m_nSoundSetChoice = -1;
+    uint8_t m_nPreviewLetter = 0;
+    CResRef m_portraitSmallChoice;
+    CResRef m_portraitMediumChoice;
+    CString m_strCustomisation;
+    int32_t m_nKitValue = 0;
+    CStringList* m_pSoundSetList = nullptr;
+    void* m_pSavedHeader = nullptr;
+    void* m_pSavedDerivedStats = nullptr;
+    int32_t m_nSavedCompanionValue = 0;
+    CVidFont m_fontTitle;  // "TREVAN"
+    CVidFont m_fontText;   // "STONESML"
+    CVidFont m_fontTool;   // "TOOLFONT"
+    bool m_bFromCharGen = false;
+    uint8_t m_nExtraProficiencyPoints = 0;
+    uint16_t m_nExtraThiefSkillPoints = 0;
+    CTypedPtrList<CResRef*> m_lCandidateSpells{10};  // owned entries
+    uint16_t m_nSchoolPicks = 0;
+    uint8_t m_nSpellLevel = 1;
+    uint16_t m_nProficiencyFirstRow = 0;
+    uint8_t m_nThiefSkillFirstRow = 0;
+    uint8_t m_nLargestThiefSkillFirstRow = 0;
+    int32_t m_nShiftKey = 0;
+    int32_t m_nCapsLockKey = 0;
+    bool m_bCtrlKey = false;
+    CString m_strExportName;
+    int32_t m_nOldLevel = 0;
+    bool m_bOldClassRegained = false;
+    struct CChosenSpell {
+        CResRef m_spell;
+        uint8_t m_nLevel = 0xFF;
+    };
+    CChosenSpell m_chosenSpells[9];
+    bool m_bLevelUpTextShown = true;
+    CStringList* m_pLevelUpText = nullptr;  // owned
+    int32_t m_wizardCountsBefore[9] = {};
+    int32_t m_priestCountsBefore[7] = {};
+    int32_t m_nPanel8Mode = 0;
+    int32_t m_bNoAbilityAvailable = 0;
+    int32_t m_nAbilitiesToChoose = 0;
+    uint8_t m_nAbilityLevel = 1;
+    void* m_pAbilityRows = nullptr;
+    uint8_t m_chosenAbilityRows[24] = {};
+    uint8_t m_nChosenAbilityRows = 0;
+    int32_t m_bPausedAtEntry = 0;
+    uint8_t m_nLevelUpAbilityFlags = 0;  // left by the last ability count
+};

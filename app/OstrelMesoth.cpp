@@ -51,7 +51,7 @@
 #include "screens/ScreenStore.h"
 #include "screens/spells/ScreenWizSpell.h"
 #include "screens/world/ScreenWorld.h"
-#include "screens/ScreenWorldMap.h"
+#include "screens/worldmap/ScreenWorldMap.h"
 #include "sound/SoundMixer.h"
 #include "ui/GameCursor.h"
 #include "ui/UIManager.h"

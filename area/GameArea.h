@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "area/Vistaron.h"
+#include "foundation/CString.h"
+#include "foundation/Geometry.h"
 #include "foundation/PtrList.h"
 #include "resource/ResRef.h"
 #include "script/VariableTable.h"
@@ -40,12 +42,27 @@ class CVidMode;
 struct CAreaEntrance;
 struct CAreaActorRecord;
 
-// The area's map notes: 52-byte note records, kept in order.
+// The area's map notes: 52-byte note records, kept in order (x at 0, y at
+// 2, strref at 4, style word at 8: the colour of a player's note, 1 for a
+// script's). On the area map the notes lie on a grid of cells the size of
+// the marker animation's frame, in map pixels: a cell shows one note, whose
+// marker control (panel 2 of the area map) carries the note's id. A note
+// the player types is kept pending until it is added: its text becomes a
+// user talk-table entry (in a session the host makes it).
+class CUIControlButtonMapView;
+
 class CGameAreaNotes {
 public:
     static constexpr uint32_t kRecordSize = 52;
+    static constexpr int32_t kColours = 8;
     struct CNote {
         uint8_t m_record[kRecordSize];  // x, y, strref, style, reserved zeros
+        int32_t m_nId = -1;             // its marker's control id; -1 off the grid
+
+        int32_t X() const;
+        int32_t Y() const;
+        uint32_t Strref() const;
+        uint16_t Style() const;
     };
     void Add(const uint8_t* pRecord);
     // A note of that text at the point (x at 0, y at 2, strref at 4); the
@@ -56,8 +73,56 @@ public:
     int GetCount() const { return int(m_notes.size()); }
     const CNote& GetNote(int n) const { return m_notes[size_t(n)]; }
 
+    // ---- The grid (area/AreaNotes.cpp) ----
+    // The first time: cells of the marker frame's size over the view's
+    // size, a marker for each note whose cell holds no other yet.
+    void EnsureGrid(CUIControlButtonMapView& view);
+    bool HasGrid() const { return m_nColumns > 0; }
+    // The cell of an area point (bMapScale: the point is scaled to the map
+    // first, as the grid lies in map pixels); false outside the grid.
+    bool PointToCell(const CPoint& pt, int32_t& nCell, bool bMapScale) const;
+    bool HasNoteAt(int32_t nCell) const { return GetNoteAt(nCell) != nullptr; }
+    const CNote* GetNoteAt(int32_t nCell) const;
+    // The strref of the note of that id; -1 none.
+    int32_t GetNoteStrref(int32_t nId) const;
+    // The note and its marker go.
+    void DeleteNote(int32_t nId);
+    const CResRef& GetAreaName() const { return m_areaName; }
+    void SetAreaName(const CResRef& name) { m_areaName = name; }
+
+    // ---- The pending note ----
+    // Adds it: its text a new user talk-table entry, its colour, a marker;
+    // a client of a session sends it to the host instead, whose copy adds it.
+    void AddPendingNote();
+    CNote& GetPendingNote() { return m_pending; }
+    void SetPendingPosition(const CPoint& pt);
+    void SetPendingText(const CString& strText) { m_strPendingText = strText; }
+    const CString& GetPendingText() const { return m_strPendingText; }
+    // Kept within 0..7.
+    void SetPendingColour(int32_t nColour);
+    int32_t GetPendingColour() const { return m_nPendingColour; }
+    int32_t GetEditedNoteId() const { return m_nEditedNoteId; }
+    void SetEditedNoteId(int32_t nId) { m_nEditedNoteId = nId; }
+    void SetNewNoteFlag(bool b) { m_bNewNote = b ? 1 : 0; }
+    bool GetNewNoteFlag() const { return m_bNewNote != 0; }
+    // The text of a note's strref, from the user entries or the talk table.
+    static CString NoteText(uint32_t nStrref);
+
 private:
+    // The note's marker in the view's panel, its id from the view.
+    void PlaceMarker(CNote& note, CUIControlButtonMapView& view);
+    int32_t CellOfNote(const CNote& note) const;
+
     std::vector<CNote> m_notes;  // notes in the order added
+    CResRef m_areaName;          // the area the grid was built for
+    int32_t m_nColumns = 0;      // grid cells; 0 until built
+    int32_t m_nRows = 0;         //
+    CSize m_sizeCell;            // map pixels
+    CNote m_pending{};           // the note being written
+    CString m_strPendingText;    // its text
+    int32_t m_nPendingColour = 0;   // 0..7
+    int32_t m_nEditedNoteId = -1;   // the note being changed; -1 a new one
+    uint8_t m_bNewNote = 0;         // the pending note is new
 };
 
 struct CAreaFileOut;
@@ -154,10 +219,13 @@ public:
     void AddNamedObject(const CString& strName, int32_t nId);
     CGameAreaNotes& GetNotes() { return m_notes; }
     // Shows this area on the area-map screen for a creature to pick a point
-    // on, for the ticks given, unexplored points too with a parameter other
-    // than 0 (area/AreaMapView.cpp). An area without a small map only opens
-    // that screen, and not over the main game screen.
-    void StartMapView(const CGameSprite& creature, int32_t nTicks, int32_t nParameter);
+    // on, passed on with the parameter, unexplored points too with the flag
+    // (area/AreaMapView.cpp). An area without a small map only opens that
+    // screen, and not over the main game screen.
+    void OpenMapForPick(const CGameSprite& creature, int32_t nParameter, bool bAllowUnexplored);
+    // Makes the point visible for the creature: a viewer there, in a
+    // session also an object message.
+    void RevealAtPoint(CGameSprite& creature, int32_t x, int32_t y, int32_t nParameter);
     CAreaVisibility& GetVisibility() { return *m_pVisibility; }
     const CAreaVisibility& GetVisibility() const { return *m_pVisibility; }
     CAreaSearchMap& GetSearchMap() { return *m_pSearchMap; }

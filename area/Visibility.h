@@ -126,6 +126,15 @@ public:
     // The quadrants of block k (bit n: quadrant n, as GetFogQuadrant counts
     // them) whose fog is that dark, which hides whatever was drawn under it.
     uint8_t GetDarkFogQuadrants(int32_t nBlock) const;
+    // The small map's name for the block codes: the shade codes of the 2 x 2
+    // cells under 64-pixel tile n (top-left, top-right, bottom-left,
+    // bottom-right); the codes of cells beyond the map copy the first.
+    void GetTileShades(int32_t nTile, uint8_t* pShades) const
+    {
+        pShades[0] = GetFogCornerCode(GetFogBlockCell(nTile));
+        pShades[1] = pShades[2] = pShades[3] = pShades[0];
+        GetFogBlockCodes(nTile, pShades);
+    }
     // Draws the fog of one block over the rectangle (x, y, w, h), one code
     // per quadrant (top-left, top-right, bottom-left, bottom-right). It
     // reads no cell, so the tile layers draw their unexplored squares

@@ -32,18 +32,32 @@ uint32_t BlendColor(uint32_t a, uint32_t b, uint8_t nWeight)
     return nOut;
 }
 
+namespace {
+
+// The base colour capped by the limit, plus the add, per channel.
+uint32_t LitColour(uint32_t nBase, uint32_t rgbLimit, uint32_t rgbAdd)
+{
+    uint32_t nOut = 0;
+    for (int32_t nShift = 0; nShift < 24; nShift += 8) {
+        uint32_t c = std::min((nBase >> nShift) & 0xFF, (rgbLimit >> nShift) & 0xFF) + ((rgbAdd >> nShift) & 0xFF);
+        nOut |= std::min(c, 255u) << nShift;
+    }
+    return nOut;
+}
+
+}  // namespace
+
 uint32_t CVistaron::GetLightColor(bool bNightLayout) const
 {
     const bool bNightShown = bNightLayout && (m_nAppliedSelect & kSelectNight) != 0 &&
                              (m_nAreaType & kTypeExtendedNight) != 0;
     // The night layout is painted dark already: it is not darkened again.
-    const uint32_t nBase = bNightShown ? 0xFFFFFF : m_rgbTimeOfDay;
-    uint32_t nOut = 0;
-    for (int32_t nShift = 0; nShift < 24; nShift += 8) {
-        uint32_t c = std::min((nBase >> nShift) & 0xFF, (m_rgbLimit >> nShift) & 0xFF) + ((m_rgbAdd >> nShift) & 0xFF);
-        nOut |= std::min(c, 255u) << nShift;
-    }
-    return nOut;
+    return LitColour(bNightShown ? 0xFFFFFF : m_rgbTimeOfDay, m_rgbLimit, m_rgbAdd);
+}
+
+uint32_t CVistaron::GetMapTint(bool bWhiteBase) const
+{
+    return LitColour(bWhiteBase ? 0xFFFFFF : m_rgbTimeOfDay, m_rgbLimit, m_rgbAdd);
 }
 
 void CVistaron::SetLight(bool bNight)

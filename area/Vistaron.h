@@ -109,6 +109,9 @@ public:
     // The light colour: the time of day's (white while the night layout of
     // an extended-night area shows), capped by the limit, plus the add.
     uint32_t GetLightColor(bool bNightLayout) const;
+    // The same lighting for the area's small map: on white in place of the
+    // time of day's colour when bWhiteBase is set.
+    uint32_t GetMapTint(bool bWhiteBase) const;
     // A colour as the view's tint and brightness change it; the view keeps
     // neither of its own, so the colour comes back as it is.
     uint32_t AdjustColor(uint32_t rgb) const { return rgb; }
@@ -198,6 +201,9 @@ public:
     CPoint ScreenToWorldZoomed(const CPoint& ptScreen) const;
     // The world rectangle the last draw showed.
     CRect GetWorldViewRect() const;
+    // The area's size in 64-pixel tiles (its layout's base layer); 0 x 0
+    // without a layout.
+    CSize GetTileGrid() const { return CSize(m_nTileMapWidth, m_nTileMapHeight); }
 
     // ---- Zoom ----
     static constexpr float kZoomMin = 0.55f;

@@ -303,3 +303,6 @@ target_include_directories(bench_screens_record PRIVATE ${PROJECT_SOURCE_DIR}/te
 # The host's launch alone beside the same save, destroy and load of its game called directly.
 ostrel_benchmark(screens_mp_launch.cpp LIBS screens app game)
 target_include_directories(bench_screens_mp_launch PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# The area map's full redraw beside a plain loop over its tiles' shading.
+ostrel_benchmark(screens_map_view.cpp LIBS screens area app game)
+target_include_directories(bench_screens_map_view PRIVATE ${PROJECT_SOURCE_DIR}/tests)

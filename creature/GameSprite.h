@@ -2001,7 +2001,8 @@ public:
     void RenderLocator(CGameArea* pArea, CVistaron* pView);
     // The selection circle and destination marker by "GUI Feedback Level".
     void RenderMarker(CVistaron* pView);
-    // The mark on the area map screen.
+    // The mark on the area map screen: an ellipse of the creature's colour
+    // centred on the screen point, clipped to rMap.
     void DrawOnMap(const CRect& rMap, const CPoint& ptMap);
     // Once per tick: the overlays' frames and sounds, the impact visual.
     void UpdateOverlays();

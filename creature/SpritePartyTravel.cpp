@@ -18,7 +18,7 @@
 #include "multiplayer/Network.h"
 #include "multiplayer/PacketAccess.h"
 #include "screens/world/ScreenWorld.h"
-#include "screens/ScreenWorldMap.h"
+#include "screens/worldmap/ScreenWorldMap.h"
 #include "script/GameActionsLocal.h"
 
 using game_actions::ResolveSprite;

@@ -332,11 +332,10 @@ void CGameSprite::RebuildGroundItemList()
 
 void CGameSprite::DrawOnMap(const CRect& rMap, const CPoint& ptMap)
 {
-    (void)ptMap;
     CVisGame* pGame = Game();
     if (pGame != nullptr && pGame->GetGameMode().m_bArenaGame != 0 && !IsLocallyControlled())
         return;
-    const CPoint ptCentre(GetPosition().x * 5 / 32 - rMap.left, GetPosition().y * 5 / 32 - rMap.top);
+    const CPoint& ptCentre = ptMap;
     const int32_t s = m_animation.GetPersonalSpace();
     const CSize radii(std::max(s - 2, 3), s * 3 / 4);
     CVidMode* pMode = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetVideoMode() : nullptr;

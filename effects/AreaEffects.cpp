@@ -102,7 +102,7 @@ int32_t CGameEffect253::ApplyEffect(CGameSprite& target)
 int32_t CGameEffect239::ApplyEffect(CGameSprite& target)
 {
     if (CGameArea* pArea = target.GetArea()) {
-        pArea->StartMapView(target, RemainingTicks32(*this), int32_t(GetParam2()));
+        pArea->OpenMapForPick(target, RemainingTicks32(*this), GetParam2() != 0);
         SetDone(true);
     }
     return 1;

@@ -18,7 +18,7 @@
 #include "game/VisGame.h"
 #include "multiplayer/MultiplayerMessages.h"
 #include "screens/world/ScreenWorld.h"
-#include "screens/ScreenWorldMap.h"
+#include "screens/worldmap/ScreenWorldMap.h"
 #include "ui/UIControl.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"

@@ -464,6 +464,9 @@ public:
     // The third campaign was chosen.
     bool IsDuskMeresCampaign() const { return m_bThirdCampaign != 0; }
     void SetThirdCampaign(int32_t b) { m_bThirdCampaign = b; }
+    // The area map shows the player's notes (on at the start).
+    bool GetShowMapNotes() const { return m_bShowMapNotes != 0; }
+    void SetShowMapNotes(bool b) { m_bShowMapNotes = b ? 1 : 0; }
 
     // ---- Character lists and biographies (VisGameLists.cpp) ----
     // New lists that the caller owns: portrait pictures of the user's
@@ -1067,6 +1070,7 @@ private:
     int32_t m_bCampaignFlag = 0;                // a further start entry
     int32_t m_bExpansionCampaign = 0;           // the expansion campaign was chosen
     int32_t m_bThirdCampaign = 0;               // the third campaign was chosen
+    uint8_t m_bShowMapNotes = 1;  // the area map shows the notes
     int32_t m_nGameScriptRunner = -1;           // runs the game's own script
     int32_t m_nHaltCountdown = 0;               // game-wide halt
     int32_t m_nHaltExemptId = -1;               // not halted

@@ -21,7 +21,7 @@
 #include "screens/ScreenStore.h"
 #include "screens/spells/ScreenWizSpell.h"
 #include "screens/world/ScreenWorld.h"
-#include "screens/ScreenWorldMap.h"
+#include "screens/worldmap/ScreenWorldMap.h"
 #include "ui/UIControl.h"
 #include "ui/UIPanel.h"
 

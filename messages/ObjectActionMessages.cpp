@@ -28,7 +28,7 @@
 #include "ui/GameCursor.h"
 #include "screens/ScreenStore.h"
 #include "screens/world/ScreenWorld.h"
-#include "screens/ScreenWorldMap.h"
+#include "screens/worldmap/ScreenWorldMap.h"
 #include "creature/SoundObjects.h"
 #include "game/GameRules.h"
 #include "projectile/Projectile.h"

@@ -92,6 +92,11 @@ public:
     // cut to 255 bytes, at a whole character in double-byte text. False
     // only when the line cannot be built.
     bool SendChat(const CString& strText);
+    // A player's map note ('A','n', to the host): the area's name, the
+    // point, the text, the style word and the strref (-1 until the host
+    // makes one). False without a session. (multiplayer/MapNotePackets.cpp)
+    bool SendMapNoteText(const CString& strArea, uint16_t x, uint16_t y, const CString& strText, uint32_t nStyle,
+                         uint32_t nStrref);
     // A received chat line, or a notice of the session (slot -1), into the
     // history. A player's line whose label does not name that player as
     // its sender is shown under the player's own name. False without a

@@ -26,7 +26,7 @@ void CVidMosaic::GetSize(CSize& size) const
     size = pMos != nullptr ? CSize(uint16_t(pMos->GetWidth()), uint16_t(pMos->GetHeight())) : CSize(0, 0);
 }
 
-bool CVidMosaic::Render(int32_t x, int32_t y, const CRect&, const CRect& rClip, uint32_t)
+bool CVidMosaic::Render(int32_t x, int32_t y, const CRect&, const CRect& rClip, uint32_t dwFlags)
 {
     if (m_cResMosaic.m_pRes == nullptr)
         return false;
@@ -35,7 +35,10 @@ bool CVidMosaic::Render(int32_t x, int32_t y, const CRect&, const CRect& rClip, 
     auto pMos = dynamic_cast<CResMosaic*>(m_cResMosaic.m_pRes);
     if (pMos == nullptr || pMos->Demand() == nullptr)
         return true; // nothing to draw
-    DrawSetWhite(0);
+    if ((dwFlags & kDrawTinted) != 0)
+        DrawColor(0xFF000000u | m_rgbTint);
+    else
+        DrawSetWhite(0);
     DrawEnable(GL_BLEND);
     DrawBlendFunc(DRAW_BF_SRC_ALPHA, DRAW_BF_ONE_MINUS_SRC_ALPHA);
     if (pMos->GetVersion() == 2) {

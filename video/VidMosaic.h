@@ -26,12 +26,16 @@ public:
     // mosaic block by block from its texture pages, a V1 mosaic from its
     // texture. Blending (source alpha) is left on. rSource is not read.
     // False without a mosaic; true at once for an empty clip.
+    // With kDrawTinted in the flags the mosaic is coloured by the tint.
     bool Render(int32_t x, int32_t y, const CRect& rSource, const CRect& rClip, uint32_t dwFlags);
+    static constexpr uint32_t kDrawTinted = 0x20000;
+    void SetTint(uint32_t rgb) { m_rgbTint = rgb & 0xFFFFFF; }
 
     // The parsed mosaic, demanded; null when there is none.
     const CMosData* GetMosData() const;
 
     CResHelper<RES_TYPE_MOS> m_cResMosaic; // link to the mosaic resource
+    uint32_t m_rgbTint = 0xFFFFFF;         // the colour of a tinted draw
 };
 
 class CVidTile : public CVidImage {

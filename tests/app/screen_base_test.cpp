@@ -17,7 +17,7 @@
 #include "screens/map/ScreenMap.h"
 #include "screens/multiplayer/ScreenMultiPlayer.h"
 #include "screens/world/ScreenWorld.h"
-#include "screens/ScreenWorldMap.h"
+#include "screens/worldmap/ScreenWorldMap.h"
 #include "screens/boot/ScreenBoot.h"
 #include "screens/ScreenStore.h"
 #include "ui/GameCursor.h"

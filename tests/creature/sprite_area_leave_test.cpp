@@ -20,7 +20,7 @@
 #include "multiplayer/MultiplayerMessages.h"
 #include "multiplayer/Network.h"
 #include "screens/world/ScreenWorld.h"
-#include "screens/ScreenWorldMap.h"
+#include "screens/worldmap/ScreenWorldMap.h"
 #include "sound/SoundMixer.h"
 
 namespace {

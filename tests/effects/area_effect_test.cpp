@@ -102,12 +102,12 @@ TEST_F(MapNoteEffect, MapViewPicksWhereTheAreaHasAMap)
     CGameArea& bare = search_bitmap::MakeSeenArea(*m_pGame, "OSBARE", search_bitmap::Grid(10, 10, 1), 320, 320, 1);
     pMap->SetPickMode(-1, 0, false);
     m_pApp->SelectEngine(pWorld);
-    bare.StartMapView(*m_pCreature, 40, 1);
+    bare.OpenMapForPick(*m_pCreature, 40, true);
     EXPECT_EQ(m_pApp->GetActiveEngine(), pWorld) << "no map over the main game screen";
     EXPECT_EQ(pView->GetArea(), &bare);
     EXPECT_FALSE(pView->HasMap());
     m_pApp->SelectEngine(m_pApp->GetWizSpellScreen());
-    bare.StartMapView(*m_pCreature, 40, 1);
+    bare.OpenMapForPick(*m_pCreature, 40, true);
     EXPECT_EQ(m_pApp->GetActiveEngine(), static_cast<CEngine*>(pMap));
     EXPECT_FALSE(pMap->IsPickMode());
 

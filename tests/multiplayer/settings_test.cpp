@@ -19,7 +19,7 @@
 #include "screens/record/ScreenRecord.h"
 #include "screens/ScreenStore.h"
 #include "screens/world/ScreenWorld.h"
-#include "screens/ScreenWorldMap.h"
+#include "screens/worldmap/ScreenWorldMap.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "screens/ScreenSplash.h"
 #include "screens/ScreenStore.h"
 #include "screens/spells/ScreenWizSpell.h"
-#include "screens/ScreenWorldMap.h"
+#include "screens/worldmap/ScreenWorldMap.h"
 #include "screens/chargen/ScreenCharGen.h"
 #include "screens/connection/ScreenConnection.h"
 #include "screens/map/ScreenMap.h"

@@ -9,7 +9,7 @@
 #include "screens/inventory/ScreenInventory.h"
 #include "screens/ScreenStore.h"
 #include "screens/world/ScreenWorld.h"
-#include "screens/ScreenWorldMap.h"
+#include "screens/worldmap/ScreenWorldMap.h"
 #include "ui/GameCursor.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "app/install/load_resources.h"
 #include "app/install/mp_resources.h"
+#include "app/install/map_resources.h"
 #include "app/install/options_resources.h"
 #include "app/install/spell_resources.h"
 #include "app/install/record_resources.h"
@@ -225,6 +226,7 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
     record_resources::AddRecordResources(files, entries);
     save_resources::AddSaveResources(files, entries);
     mp_resources::AddMultiPlayerResources(files, entries);
+    map_resources::AddMapResources(files, entries);
     for (const char* pszName : {"GUIW", "GUIW10"}) {
         entries.push_back({pszName, kTypeChu, MakeLocator(0, 0, uint32_t(files.size()))});
         files.push_back(WorldPanels());

@@ -37,6 +37,9 @@ public:
     {
         m_nTravelKind = nKind, m_nTravelDirection = nDirection, m_bTravelOpen = bOpen;
     }
+    // The area map's world-map button: travel from the area map (exit
+    // direction 8); the caller then selects this screen.
+    void OpenFromAreaMap() { SetupForTravel(0, 8, 0); }
     uint8_t GetTravelKind() const { return m_nTravelKind; }
     int32_t GetTravelDirection() const { return m_nTravelDirection; }
 

@@ -31,8 +31,8 @@ CScreenOptions* SettingsScreen() { return g_pOstrelMesoth != nullptr ? g_pOstrel
 
 CVidMode* SettingsVideoMode() { return g_pMesoth != nullptr ? *g_pMesoth->GetVideoModeMember() : nullptr; }
 
-bool SessionOpen() { return g_pMesoth != nullptr && g_pMesoth->GetNetwork().IsSessionOpen(); }
-bool SessionHost() { return SessionOpen() && g_pMesoth->GetNetwork().IsHost(); }
+bool OptionsSessionOpen() { return g_pMesoth != nullptr && g_pMesoth->GetNetwork().IsSessionOpen(); }
+bool SessionHost() { return OptionsSessionOpen() && g_pMesoth->GetNetwork().IsHost(); }
 
 // A toggle's option: the whole field, or one bit of it.
 struct CToggleOption {
@@ -449,7 +449,7 @@ void CScreenOptions::UpdateGameplayPage(CUIPanel& page)
         return;
     CGameOptions& options = pGame->GetOptions();
     // A client shows the host's difficulty and cannot change it.
-    const bool bClient = SessionOpen() && !SessionHost();
+    const bool bClient = OptionsSessionOpen() && !SessionHost();
     if (bClient)
         options.m_nDifficultyLevel = LevelOfMultiplier(options.m_nMPDifficultyMultiplier);
     if (auto* pDifficulty = dynamic_cast<CUIControlSlider*>(page.GetControl(kSettingsDifficultySlider)))

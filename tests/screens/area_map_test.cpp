@@ -15,7 +15,7 @@
 
 namespace {
 
-namespace mr = map_resources;
+namespace map_res = map_resources;
 using Bytes = std::vector<uint8_t>;
 
 constexpr uint32_t kOutline = 0x00FF00;
@@ -26,11 +26,11 @@ protected:
     // starts: "OSTAR1" for 2048 x 1536, "OSTAR2" for 640 x 480.
     std::string PanelFile() override
     {
-        const Bytes chu = mr::MapPanels(), flag = mr::FlagCell(), button = mr::ButtonCell();
+        const Bytes chu = map_res::MapPanels(), flag = map_res::FlagCell(), button = map_res::ButtonCell();
         WriteOverride("GUIMAP.chu", std::string(chu.begin(), chu.end()));
         WriteOverride("FLAG1.bam", std::string(flag.begin(), flag.end()));
         WriteOverride("OSTMAPB.bam", std::string(button.begin(), button.end()));
-        const Bytes large = mr::SmallMap(2048, 1536), small = mr::SmallMap(640, 480);
+        const Bytes large = map_res::SmallMap(2048, 1536), small = map_res::SmallMap(640, 480);
         WriteOverride("OSTAR1.mos", std::string(large.begin(), large.end()));
         WriteOverride("OSTAR2.mos", std::string(small.begin(), small.end()));
         return side_columns::SideColumnsTest::PanelFile();

@@ -236,6 +236,9 @@ target_include_directories(bench_projectile_families PRIVATE ${PROJECT_SOURCE_DI
 # Portraits with their numbers beside drawing the same frames straight from their cells.
 ostrel_benchmark(ui_controls.cpp LIBS ui app game screens area)
 target_include_directories(bench_ui_controls PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# The ground-items bar's ten buttons (icons, temporary items, usability and overlays) beside the icons alone.
+ostrel_benchmark(ui_ground_items.cpp LIBS ui app game screens area creature)
+target_include_directories(bench_ui_ground_items PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 ostrel_benchmark(ui_text_entry.cpp LIBS ui app game screens)
 # Every control of a panel file built through the factory beside a direct switch.
 ostrel_benchmark(ui_factory.cpp LIBS ui app game screens)

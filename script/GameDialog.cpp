@@ -451,6 +451,19 @@ void CGameDialog::ChooseReply(int32_t nReply)
     m_nChosenReply = nReply;
 }
 
+void CGameDialog::SetChosenReply(int32_t nNumber)
+{
+    CGameDialogState* pState = GetState(uint32_t(m_nCurrentState));
+    if (pState == nullptr || nNumber < 0 || nNumber >= CGameDialogReply::kNotOffered)
+        return;
+    for (size_t n = 0; n < pState->m_replies.size(); n++) {
+        if (pState->m_replies[n]->m_nMarker == nNumber) {
+            ChooseReply(int32_t(n));
+            return;
+        }
+    }
+}
+
 void CGameDialog::Step()
 {
     CScreenWorld* pWorld = WorldScreen();

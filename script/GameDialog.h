@@ -191,6 +191,9 @@ public:
     // The player's pick; an ending reply picked while the panel's button is
     // active becomes the panel's end choice.
     void ChooseReply(int32_t nReply);
+    // The pick of the reply offered under that number (its line's marker);
+    // a number no reply of the current state is offered under is ignored.
+    void SetChosenReply(int32_t nNumber);
     // The world screen's per-tick step of the conversation.
     void Step();
     // Continues in a dialog of that name (same or other) with a state;

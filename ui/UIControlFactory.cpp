@@ -17,8 +17,10 @@
 #include "ui/UIControlButtonSidePanel.h"
 #include "ui/UIControlEdit.h"
 #include "ui/UIControlEditLuaConsole.h"
+#include "ui/UIControlGroundItem.h"
 #include "ui/UIControlHotspot.h"
 #include "ui/UIControlLabel.h"
+#include "ui/UIControlMessageWindow.h"
 #include "ui/UIControlRegistry.h"
 #include "ui/UIControlScreenButtons.h"
 #include "ui/UIControlSlider.h"
@@ -896,4 +898,6 @@ void RegisterUIControlClasses()
     RegisterActionBarClasses();
     RegisterSidePanelClasses();
     RegisterPortraitClasses();
+    RegisterMessageWindowClasses();
+    RegisterGroundItemClasses();
 }

@@ -9,6 +9,8 @@
 #include "screens/common/ScreenCommon.h"
 #include "game/GameMode.h"
 
+class CItem;
+
 class CScreenInventory : public CScreenBase {
 public:
     // Its control classes join the registry before any panel loads.
@@ -30,8 +32,13 @@ public:
     // next exchange with an equipment slot shows it. 0 for none.
     void SetPendingMessage(int32_t nStrref) { m_nPendingMessage = nStrref; }
     int32_t GetPendingMessage() const { return m_nPendingMessage; }
+    // The item hook: a gold item was taken from the ground into the party's
+    // purse. The screen's exchanges grow it; until then it counts them.
+    void OnGroundItemTaken(const CItem& item) { (void)item, m_nGroundItemsTaken++; }
+    int32_t GetGroundItemsTaken() const { return m_nGroundItemsTaken; }
 
 private:
     std::unique_ptr<COwnedObject> m_pHeldObject;  // on the pointer; owned
     int32_t m_nPendingMessage = 0;                // strref shown at the next slot exchange; 0 none
+    int32_t m_nGroundItemsTaken = 0;              // gold items the item hook ran on
 };

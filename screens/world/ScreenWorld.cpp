@@ -14,7 +14,6 @@
 CScreenWorld::CScreenWorld() : m_pDialog(std::make_unique<CGameDialog>())
 {
     InitKeyTableFull(m_keyTable, kKeyCount);
-    RegisterMessageControlClasses();
 }
 
 CScreenWorld::~CScreenWorld() = default;

@@ -347,8 +347,6 @@ public:
     POSITION GetMessageTopLine() const;
     void SetMessageTopLine(POSITION posLine);
     static constexpr uint32_t kMessagePanelControl = 1;  // text area of the other message panels
-    // The message panels' text-area class joins the control factory.
-    static void RegisterMessageControlClasses();
     // Appends a line to the message window with the area's own colours; the
     // position of the entry, or null when nothing was shown (no game in
     // progress, display text turned off, no message window loaded). An
@@ -617,6 +615,9 @@ public:
     // The quick-loot bar of items near the leader. The bar comes with the
     // interface panels; until then the refresh does nothing.
     virtual void UpdateQuickLootPanel() {}
+    // The bar opens (panel 32 active, then refilled) and shuts.
+    void ShowQuickLootPanel();
+    void HideQuickLootPanel();
     // A creature took an item from a container: the bar shows its items anew.
     void RefreshGroundItems() override { UpdateQuickLootPanel(); }
     // The middle button held over the game view: cursor 44 every tick.

@@ -93,6 +93,19 @@ void CScreenWorld::UpdateAreas(bool bActive)
     }
 }
 
+void CScreenWorld::ShowQuickLootPanel()
+{
+    if (CUIPanel* pPanel = m_manager.GetPanel(kGroundItemsPanel))
+        pPanel->SetActive(true);
+    UpdateQuickLootPanel();
+}
+
+void CScreenWorld::HideQuickLootPanel()
+{
+    if (CUIPanel* pPanel = m_manager.GetPanel(kGroundItemsPanel))
+        pPanel->SetActive(false);
+}
+
 void CScreenWorld::HoverFromPortraits(CGameArea& area)
 {
     CVisGame* pGame = AreasGame();

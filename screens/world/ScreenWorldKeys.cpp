@@ -202,15 +202,7 @@ void CScreenWorld::ReplyDigit(uint32_t nKey)
     const int32_t nPanel = int32_t(m_pMessageText->GetPanel()->GetId());
     if (nPanel != GetPanel29Id() && nPanel != GetPanel13Id() && nPanel != GetPanel14Id())
         return;
-    CGameDialogState* pState = m_pDialog->GetState(m_pDialog->GetCurrentState());
-    if (pState == nullptr)
-        return;
-    for (size_t n = 0; n < pState->m_replies.size(); n++) {
-        if (pState->m_replies[n]->m_nMarker == nDigit) {
-            m_pDialog->ChooseReply(int32_t(n));
-            return;
-        }
-    }
+    m_pDialog->SetChosenReply(nDigit);
 }
 
 void CScreenWorld::SizeButtonKey(bool bDown)

@@ -7,7 +7,6 @@
 #include "screens/world/ScreenWorld.h"
 #include "ui/UIControl.h"
 #include "ui/UIControlEdit.h"
-#include "ui/UIControlRegistry.h"
 #include "ui/UIControlScrollBar.h"
 #include "ui/UIControlTextDisplay.h"
 #include "ui/UIPanel.h"
@@ -22,23 +21,7 @@ CVisGame* MessageGame()
     return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
 }
 
-// The text area of the message panels other than panel 4: with the row's
-// argument 0 it has no list of its own and shows the one it is handed.
-class CUIControlTextDisplayWorldMessages : public CUIControlTextDisplay {
-public:
-    CUIControlTextDisplayWorldMessages(CUIPanel* pPanel, const CUIControlRecord& record, int32_t nArgument)
-        : CUIControlTextDisplay(pPanel, record, nArgument != 0)
-    {
-    }
-};
-
 }  // namespace
-
-void CScreenWorld::RegisterMessageControlClasses()
-{
-    RegisterControlClass("CUIControlTextDisplayWorldMessages",
-                         &MakeControlWithArgument<CUIControlTextDisplayWorldMessages>, CUIControlTextDisplay::kRecordSize);
-}
 
 bool CScreenWorld::IsMessageGameInProgress() const
 {

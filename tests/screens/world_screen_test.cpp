@@ -156,7 +156,7 @@ TEST_F(WorldScreenActivation, ComingBackReleasesAModesTimeStopUnlessThePauseHold
     SetMode(0x10001);
     for (bool bHold : {true, false}) {
         SCOPED_TRACE(bHold);
-        m_pWorld->TimeStopCounter() = 1;
+        m_pWorld->SetTimeStopCount(1);
         m_pWorld->SetPauseHold(bHold);
         m_pWorld->ShowInterface();
         m_pApp->SelectEngine(m_pApp->GetBootScreen());

@@ -288,3 +288,6 @@ target_include_directories(bench_screens_save PRIVATE ${PROJECT_SOURCE_DIR}/test
 # 20,000 message lines through the world screen's window (switching to the large one halfway) beside DisplayString on one text area.
 ostrel_benchmark(message_window.cpp LIBS screens app game ui)
 target_include_directories(bench_message_window PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# 1,000 container panel slot clicks between a 60-item pile and the pack beside the same item moves and sounds.
+ostrel_benchmark(container_panel.cpp LIBS screens app game ui area creature)
+target_include_directories(bench_container_panel PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -17,7 +17,7 @@
 #include "screens/inventory/ScreenInventory.h"
 #include "screens/world/WorldPanelControls.h"
 #include "ui/UIControl.h"
-#include "ui/UIControlEncumbrance.h"
+#include "ui/UIControlNumberDisplay.h"
 #include "ui/UIControlTextDisplay.h"
 #include "ui/UIPanel.h"
 
@@ -183,14 +183,14 @@ void CScreenWorld::RefreshContainerLooter()
     CUIPanel* pPanel = m_manager.GetPanel(kContainerPanelId);
     if (pLooter == nullptr || pPanel == nullptr)
         return;
-    if (auto* pLoad = dynamic_cast<CUIControlEncumbrance*>(pPanel->GetControl(wc::kEncumbrance))) {
+    if (auto* pLoad = dynamic_cast<CUIControlButtonWorldP8C54*>(pPanel->GetControl(wc::kEncumbrance))) {
         const CDerivedStats& stats = pLooter->GetActiveStats();
-        pLoad->SetWeight(int32_t(pLooter->GetInventoryWeight()),
+        pLoad->SetValues(int32_t(pLooter->GetInventoryWeight()),
                          ReadRuleCell("STRMOD", 3, stats.m_STR) + ReadRuleCell("STRMODEX", 3, stats.m_STRExtra));
         int32_t nUsed = 0;
         for (int16_t n = wc::kFirstPack; n <= wc::kLastPack; n++)
             nUsed += pLooter->GetEquipment().m_items[n] != nullptr ? 1 : 0;
-        pLoad->SetSlots(nUsed, wc::kPackSlots);
+        pLoad->SetFrameValues(nUsed, wc::kPackSlots);
     }
     LabelSetTextf(pPanel, wc::kGoldLabel, "%d", int32_t(pGame->GetPartyGold()));
 }

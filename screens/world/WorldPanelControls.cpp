@@ -15,7 +15,6 @@
 #include "screens/start/ScreenStart.h"
 #include "screens/world/ScreenWorld.h"
 #include "ui/PortraitDrawing.h"
-#include "ui/UIControlEncumbrance.h"
 #include "ui/UIControlRegistry.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"
@@ -282,6 +281,4 @@ void RegisterWorldPanelClasses()
     OSTREL_REGISTER_CONTROL(CUIControlButtonWorldP17C1);
     OSTREL_REGISTER_CONTROL(CUIControlButtonWorldP17C2);
     OSTREL_REGISTER_CONTROL(CUIControlButtonWorldP25);
-    RegisterControlClass("CUIControlButtonWorldP8C54", &MakeControl<CUIControlEncumbrance>,
-                         CUIControlButton::kRecordSize);
 }

@@ -20,7 +20,7 @@
 #include "screens/inventory/ScreenInventory.h"
 #include "screens/load/ScreenLoad.h"
 #include "screens/world/WorldPanelControls.h"
-#include "ui/UIControlEncumbrance.h"
+#include "ui/UIControlNumberDisplay.h"
 #include "ui/UIControlGroundItem.h"
 #include "ui/UIControlLabel.h"
 #include "world_screen_fixture.h"
@@ -208,11 +208,11 @@ TEST_F(ContainerPanelOpening, ThePanelShowsTheContainerAndTheLooterAndRedrawsOnl
     EXPECT_EQ(m_pWorld->GetRestoreMessagePanel(), 4);
     EXPECT_EQ(Control<CUIControlButtonWorldP8C50>(8, 50)->GetPicture(), "CONTSACK");
     EXPECT_EQ(LabelText(8, kGoldLabel), "123");
-    auto* pLoad = Control<CUIControlEncumbrance>(8, 54);
+    auto* pLoad = Control<CUIControlButtonWorldP8C54>(8, 54);
     ASSERT_NE(pLoad, nullptr);
-    EXPECT_EQ(pLoad->GetUsedSlots(), 1);
-    EXPECT_EQ(pLoad->GetTotalSlots(), 16);
-    EXPECT_EQ(pLoad->GetWeight(), int32_t(m_pMember->GetInventoryWeight()));
+    EXPECT_EQ(pLoad->GetValue(), int32_t(m_pMember->GetInventoryWeight()));
+    EXPECT_GT(pLoad->GetLimit(), 0) << "the strength's allowances";
+    EXPECT_EQ(pLoad->BackgroundFrame(), 0) << "one of 16 slots used";
     EXPECT_EQ(static_cast<CUIControlBase*>(m_pWorld->GetWheelTarget()), Panel(8)->GetControl(52));
     EXPECT_EQ(m_pWorld->GetContainerRowCount(m_pChest->GetId()), 3);
     EXPECT_EQ(m_pWorld->GetContainerSlotCount(), 8);

@@ -162,7 +162,9 @@ TEST_F(WorldScreenActivation, ComingBackReleasesAModesTimeStopUnlessThePauseHold
         m_pApp->SelectEngine(m_pApp->GetBootScreen());
         m_pApp->SelectEngine(m_pWorld);
         EXPECT_EQ(m_pWorld->IsTimeStopped(), bHold);
-        EXPECT_EQ(m_pWorld->IsInterfaceHidden(), !bHold);
+        // Without the hold the mode's stop hides it; with it the stop stays
+        // counted, and the clock restarted on the way back hides it again.
+        EXPECT_TRUE(m_pWorld->IsInterfaceHidden());
     }
 }
 

@@ -95,7 +95,7 @@ void AddWorldResources(std::vector<Bytes>& files, std::vector<KeyEntry>& entries
     gem.weight = 2;
     std::vector<std::pair<std::pair<std::string, uint16_t>, Bytes>> resources = {
         {{"OSTSLOT", kTypeBam}, GreyCells(40, {kSlotGrey, 0x3C, 0x44, 0x4C})},
-        {{"IOSTGEM", kTypeBam}, GreyCells(32, {kGemGrey})},
+        {{"IOSTGEM", kTypeBam}, GreyCells(32, {kGemGrey, kGemGrey})},
         {{"STORTIN2", kTypeBam}, GreyCells(8, {0x70})},
         {{"STORTINT", kTypeBam}, GreyCells(8, {0x74})},
         {{kGemItem, kTypeItm}, itm_writer::Write(gem)},

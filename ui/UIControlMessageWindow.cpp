@@ -55,8 +55,9 @@ void CUIControlTextDisplayWorldMessages::HighlightEntry(POSITION entry)
 
 void CUIControlTextDisplayWorldMessages::OnEntryClicked(int32_t nMarker)
 {
+    // Lines without a marker (the speaker's, the other messages) take no click.
     CScreenWorld* pWorld = WorldScreen();
-    if (pWorld == nullptr || !pWorld->IsInDialog())
+    if (nMarker == -1 || pWorld == nullptr || !pWorld->IsInDialog())
         return;
     pWorld->GetDialog().SetChosenReply(nMarker);
     CScreenBase::PlayGUISound(kPressSound);

@@ -112,13 +112,17 @@ protected:
         const CRect r = Panel(nPanel)->GetControl(nControl)->GetScreenRect();
         return CPoint(r.left, r.top);
     }
-    void ClickControl(uint32_t nPanel, uint32_t nControl)
+    // A click as many frames after the last as a player's: never a double click.
+    void ClickApart(int32_t x, int32_t y)
     {
-        // As many frames apart as a player's clicks: never a double click.
         for (int nRecord = 0; nRecord < 3; nRecord++)
             m_pApp->GetMouseButton(nRecord).m_nDoubleClickCount = m_pApp->GetDoubleClickWindow();
+        Click(x, y);
+    }
+    void ClickControl(uint32_t nPanel, uint32_t nControl)
+    {
         const CPoint pt = At(nPanel, nControl);
-        Click(pt.x + 2, pt.y + 2);
+        ClickApart(pt.x + 2, pt.y + 2);
     }
     // Pixels of that colour inside a control's rectangle on screen.
     int32_t CountIn(const std::vector<uint32_t>& px, uint32_t nPanel, uint32_t nControl, uint32_t rgb)

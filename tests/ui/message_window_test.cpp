@@ -2,6 +2,7 @@
 // world screen, driven by real clicks and pointer moves and checked on the
 // drawn frame.
 
+#include "game/VisGame.h"
 #include "game/portrait_fixture.h"
 #include "message_window_fixture.h"
 #include "script/GameDialog.h"
@@ -128,6 +129,34 @@ TEST_F(MessageWindowSizes, InASessionTheSmallWindowIs18AndGrowsTo22WithTheChatLi
     EXPECT_GT(CountIn(Frame(), 22, 1, kTextBlue), 0);
 }
 
+TEST_F(MessageWindowSizes, PageUpAndPageDownReleaseTheSizeButtons)
+{
+    Enter();
+    SetMode(1);
+    for (int j = 0; j < CVisGame::kKeyBindings; j++)
+        m_pGame->SetKeymapKey(j, 0), m_pGame->SetKeymapCtrl(j, false);
+    Say("first");
+    auto key = [this](SDL_Keycode nKey) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.state = SDL_PRESSED;
+        event.key.keysym.sym = nKey;
+        Pump({event});
+        event.type = SDL_KEYUP;
+        event.key.state = SDL_RELEASED;
+        Pump({event});
+    };
+    key(SDLK_PAGEUP);
+    EXPECT_FALSE(Panel(4)->IsActive());
+    ASSERT_TRUE(Panel(12)->IsActive());
+    EXPECT_EQ(m_pWorld->GetMessageText(), TextOf(12));
+    key(SDLK_PAGEDOWN);
+    EXPECT_FALSE(Panel(12)->IsActive());
+    ASSERT_TRUE(Panel(4)->IsActive());
+    EXPECT_EQ(m_pWorld->GetMessageText(), TextOf(4, 3));
+    EXPECT_EQ(TextOf(4, 3)->GetEntryCount(), 1);
+}
+
 TEST_F(MessageWindowSizes, TheDialogWindowsShareBothTextAreas)
 {
     Enter();
@@ -173,7 +202,7 @@ TEST_F(MessageReplyLines, OnlyInADialogTheReplyUnderThePointerLightsAndAClickCho
     m_pWorld->DisplayTextWithColors(CString(), "offered", kTextBlue, kTextBlue, 1, false);
     Pump({sdl_events::Motion(r.left + 8, r.top + 4)});
     EXPECT_EQ(CountIn(Frame(), 12, 1, kHighlight), 0);
-    Click(r.left + 8, r.top + 4);
+    ClickApart(r.left + 8, r.top + 4);
     EXPECT_EQ(m_pWorld->GetDialog().GetChosenReply(), CGameDialog::kNoReply);
     pText->RemoveAll();
 
@@ -199,7 +228,10 @@ TEST_F(MessageReplyLines, OnlyInADialogTheReplyUnderThePointerLightsAndAClickCho
     const std::vector<uint32_t> px = Frame();
     EXPECT_GT(lit(px, 2), 0);
     EXPECT_EQ(lit(px, 1), 0);
-    Click(r.left + 40, ySecond);
+    // The speaker's line chooses nothing; the second reply is reply 1.
+    ClickApart(r.left + 40, r.top + nLine / 2);
+    EXPECT_EQ(m_pWorld->GetDialog().GetChosenReply(), CGameDialog::kNoReply);
+    ClickApart(r.left + 40, ySecond);
     EXPECT_EQ(m_pWorld->GetDialog().GetChosenReply(), 1);
 }
 

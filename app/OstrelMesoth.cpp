@@ -49,7 +49,7 @@
 #include "screens/ScreenSplash.h"
 #include "screens/start/ScreenStart.h"
 #include "screens/ScreenStore.h"
-#include "screens/ScreenWizSpell.h"
+#include "screens/spells/ScreenWizSpell.h"
 #include "screens/world/ScreenWorld.h"
 #include "screens/ScreenWorldMap.h"
 #include "sound/SoundMixer.h"

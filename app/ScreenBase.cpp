@@ -16,12 +16,14 @@
 #include "screens/options/ScreenOptions.h"
 #include "screens/spells/ScreenPriestSpell.h"
 #include "screens/ScreenRecord.h"
-#include "screens/ScreenWizSpell.h"
+#include "screens/spells/ScreenWizSpell.h"
 #include "screens/world/ScreenWorld.h"
 #include "sound/Sound.h"
 #include "ui/GameCursor.h"
 #include "ui/UIControl.h"
+#include "ui/UIControlButton.h"
 #include "ui/UIControlLabel.h"
+#include "ui/UIControlTextDisplay.h"
 #include "ui/UIPanel.h"
 #include "video/DrawLayer.h"
 
@@ -348,4 +350,59 @@ void CScreenBase::SwitchToTab(int32_t nButton)
     pActive->SelectEngine(pTarget);
     if (nButton == 3)
         app.GetInventoryScreen()->OnSwitchedTo();
+}
+
+void CScreenBase::ShowPopupPanel(uint32_t nPanelId, bool bShow)
+{
+    CUIPanel* pPanel = Panel(nPanelId);
+    if (pPanel == nullptr)
+        return;
+    pPanel->SetActive(bShow);
+    pPanel->SetInactiveRender(bShow);
+    if (bShow) {
+        pPanel->InvalidateRect(nullptr);
+        PlayGUISound("GAM_03");
+    } else if (CUIPanel* pMain = Panel(2)) {
+        pMain->InvalidateRect(nullptr);
+    }
+}
+
+void CScreenBase::ShowPopupPanelOverMain(uint32_t nPanelId, bool bShow)
+{
+    CUIPanel* pPanel = Panel(nPanelId);
+    if (pPanel == nullptr)
+        return;
+    pPanel->SetActive(bShow);
+    if (bShow) {
+        pPanel->InvalidateRect(nullptr);
+        PlayGUISound("GAM_03");
+    } else if (CUIPanel* pSide = Panel(kSidePanel)) {
+        pSide->InvalidateRect(nullptr);
+    }
+}
+
+void CScreenBase::EnablePanel(uint32_t nPanelId, bool bEnable)
+{
+    if (CUIPanel* pPanel = Panel(nPanelId))
+        pPanel->SetEnabled(bEnable);
+}
+
+void CScreenBase::SetControlTextStrref(uint32_t nPanelId, uint32_t nControlId, int32_t nStrref)
+{
+    CUIPanel* pPanel = Panel(nPanelId);
+    CUIControlBase* pControl = pPanel != nullptr ? pPanel->GetControl(nControlId) : nullptr;
+    if (pControl == nullptr)
+        return;
+    CString strText;
+    if (g_pOstrelMesoth != nullptr && nStrref >= 0)
+        g_pOstrelMesoth->FetchString(strText, uint32_t(nStrref));
+    if (auto* pText = dynamic_cast<CUIControlTextDisplay*>(pControl)) {
+        pText->RemoveAll();
+        TextDisplayAppendf(pText, "%s", static_cast<const char*>(strText));
+    } else if (auto* pLabel = dynamic_cast<CUIControlLabel*>(pControl)) {
+        pLabel->SetText(strText);
+        pLabel->InvalidateRect(nullptr);
+    } else if (auto* pButton = dynamic_cast<CUIControlButton*>(pControl)) {
+        pButton->SetText(strText);
+    }
 }

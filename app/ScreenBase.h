@@ -133,6 +133,16 @@ public:
     void SetLabelHighlight(CUIPanel* pPanel, uint32_t nControlId, bool bOn);
     // Plays an interface sound once, to its end.
     static void PlayGUISound(const char* pszSound);
+    // A popup panel shown (active, drawn while inactive, redrawn whole, the
+    // sound "GAM_03") or hidden (inactive, not drawn, panel 2 redrawn whole).
+    void ShowPopupPanel(uint32_t nPanelId, bool bShow);
+    // The same over the main panel: shown, it is activated, redrawn and
+    // heard; hidden, it is deactivated and panel 0 is redrawn.
+    void ShowPopupPanelOverMain(uint32_t nPanelId, bool bShow);
+    void EnablePanel(uint32_t nPanelId, bool bEnable);
+    // The control (a label, a button or a text display) shows the
+    // talk-table text of the strref.
+    void SetControlTextStrref(uint32_t nPanelId, uint32_t nControlId, int32_t nStrref);
     // What a side-panel tab (0 to 8) does, called on the active screen:
     // prepares and switches to its screen unless that screen is already
     // active.

@@ -279,6 +279,12 @@ target_include_directories(bench_mp_character_data PRIVATE ${PROJECT_SOURCE_DIR}
 # One world tick of 12 areas and a party of 6 beside the areas' own updates.
 ostrel_benchmark(world_tick.cpp LIBS screens area game app creature)
 target_include_directories(bench_world_tick PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# An options-screen frame with the gameplay page beside the area, the veil and the panels drawn directly.
+ostrel_benchmark(screens_options.cpp LIBS area game app screens)
+target_include_directories(bench_screens_options PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# The wizard book's main panel with 25 known and 12 memorised spells beside reading the same spells.
+ostrel_benchmark(spell_book.cpp LIBS ui app game screens creature area)
+target_include_directories(bench_spell_book PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 # Six world portraits drawn through their buttons beside six RenderPortrait calls for the same rectangles.
 ostrel_benchmark(ui_portraits.cpp LIBS ui app game screens creature area)
 target_include_directories(bench_ui_portraits PRIVATE ${PROJECT_SOURCE_DIR}/tests)

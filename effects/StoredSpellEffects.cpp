@@ -18,7 +18,7 @@
 #include "game/ObjectTable.h"
 #include "game/VisGame.h"
 #include "resource/Res.h"
-#include "screens/ScreenWizSpell.h"
+#include "screens/spells/ScreenWizSpell.h"
 #include "script/ObjectPattern.h"
 #include "script/Script.h"
 

@@ -339,6 +339,8 @@ public:
     bool IsSavePreviewPending() const { return m_bSavePreviewPending != 0; }
     const CString& GetPreviewArea() const { return m_sPreviewArea; }
     int32_t GetSaveLoadValue() const { return m_nSaveLoadValue; }
+    // Game time has passed since the game was last loaded, started or saved.
+    bool IsChangedSinceSave() const { return int64_t(m_worldTimer.GetGameTime()) > int64_t(m_nSaveLoadValue); }
 
     // ---- Options ----
     void ReadGameOptions();

@@ -19,7 +19,7 @@
 #include "screens/ScreenRecord.h"
 #include "screens/save/ScreenSave.h"
 #include "screens/ScreenStore.h"
-#include "screens/ScreenWizSpell.h"
+#include "screens/spells/ScreenWizSpell.h"
 #include "screens/world/ScreenWorld.h"
 #include "screens/ScreenWorldMap.h"
 #include "ui/UIControl.h"

@@ -4,8 +4,10 @@
 set(OSTREL_FIXTURE_SOURCES
   ${PROJECT_SOURCE_DIR}/tests/app/install/install_writer.cpp
   ${PROJECT_SOURCE_DIR}/tests/app/install/load_resources.cpp
+  ${PROJECT_SOURCE_DIR}/tests/app/install/options_resources.cpp
   ${PROJECT_SOURCE_DIR}/tests/app/install/save_resources.cpp
   ${PROJECT_SOURCE_DIR}/tests/app/install/script_tables.cpp
+  ${PROJECT_SOURCE_DIR}/tests/app/install/spell_resources.cpp
   ${PROJECT_SOURCE_DIR}/tests/app/install/start_resources.cpp
   ${PROJECT_SOURCE_DIR}/tests/app/install/world_resources.cpp
   ${PROJECT_SOURCE_DIR}/tests/area/area_writer.cpp

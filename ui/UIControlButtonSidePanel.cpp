@@ -7,7 +7,7 @@
 #include "screens/inventory/ScreenInventory.h"
 #include "screens/ScreenJournal.h"
 #include "screens/ScreenRecord.h"
-#include "screens/ScreenWizSpell.h"
+#include "screens/spells/ScreenWizSpell.h"
 #include "screens/map/ScreenMap.h"
 #include "screens/options/ScreenOptions.h"
 #include "screens/spells/ScreenPriestSpell.h"

@@ -688,6 +688,15 @@ void CFactoryTable::OtherScreens()
     On(kWizSpell, {{0, 8}, {100, 101}});
     On(kWizSpell, {2, 8}).Row({1}, "CUIControlButtonWizSpellP2C1").Row({2}, "CUIControlButtonWizSpellP2C2");
     On(kPriestSpell, {2}).Row({1}, "CUIControlButtonPriestSpellP2C1").Row({2}, "CUIControlButtonPriestSpellP2C2");
+    On(kPriestSpell, {2})
+        .Row({{3, 14}, {27, 50}}, "CUIControlButtonPriestSpell")
+        .Row({{55, 61}}, "CUIControlButtonTogglePriestSpellP2C55");
+    On(kPriestSpell, {3}).Row({2}, "CUIControlButtonStoreP14C2");
+    On(kPriestSpell, {4, 5}).Row({{0, 1}}, "CUIControlButtonPriestSpellP4");
+    On(kWizSpell, {2}).Row({{3, 14}}, "CUIControlButtonWizSpell");
+    On(kWizSpell, {2, 8}).Row({{27, 51}}, "CUIControlButtonWizSpell").Row({{56, 64}}, "CUIControlButtonToggleWizSpellP2C56");
+    On(kWizSpell, {3}).Row({2}, "CUIControlButtonStoreP14C2");
+    On(kWizSpell, {4, 5, 100, 101}).Row({{0, 1}}, "CUIControlButtonWizSpellP4");
 
     On(kWorldMap, {{0, 1}});
     On(kWorldMap, {1}).Row({7}, "CUIControlEditMultiPlayer");

@@ -1,7 +1,44 @@
 #include "ui/UIControlScreenButtons.h"
 
+#include "app/OstrelMesoth.h"
+#include "screens/spells/ScreenPriestSpell.h"
+#include "screens/spells/ScreenWizSpell.h"
 #include "ui/UIControlNumberDisplay.h"
 #include "ui/UIControlRegistry.h"
+
+namespace {
+
+void StepSpellBook(CScreenSpellBook* pScreen, int32_t nDelta)
+{
+    if (pScreen != nullptr)
+        pScreen->StepSpellLevel(nDelta);
+}
+
+}  // namespace
+
+void CUIControlButtonPriestSpellP2C1::OnLButtonClick(const CPoint& pt)
+{
+    (void)pt;
+    StepSpellBook(g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetPriestSpellScreen() : nullptr, -1);
+}
+
+void CUIControlButtonPriestSpellP2C2::OnLButtonClick(const CPoint& pt)
+{
+    (void)pt;
+    StepSpellBook(g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetPriestSpellScreen() : nullptr, 1);
+}
+
+void CUIControlButtonWizSpellP2C1::OnLButtonClick(const CPoint& pt)
+{
+    (void)pt;
+    StepSpellBook(g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetWizSpellScreen() : nullptr, -1);
+}
+
+void CUIControlButtonWizSpellP2C2::OnLButtonClick(const CPoint& pt)
+{
+    (void)pt;
+    StepSpellBook(g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetWizSpellScreen() : nullptr, 1);
+}
 
 void RegisterScreenButtonClasses()
 {

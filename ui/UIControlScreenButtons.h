@@ -65,10 +65,18 @@ public:
     using CUIControlButtonBuilt::CUIControlButtonBuilt;
     void OnLButtonDoubleClick(const CPoint& pt) override { OnLButtonClick(pt); }
 };
-class CUIControlButtonPriestSpellP2C1 : public CUIControlButtonSpell { using CUIControlButtonSpell::CUIControlButtonSpell; };
-class CUIControlButtonPriestSpellP2C2 : public CUIControlButtonSpell { using CUIControlButtonSpell::CUIControlButtonSpell; };
-class CUIControlButtonWizSpellP2C1 : public CUIControlButtonSpell { using CUIControlButtonSpell::CUIControlButtonSpell; };
-class CUIControlButtonWizSpellP2C2 : public CUIControlButtonSpell { using CUIControlButtonSpell::CUIControlButtonSpell; };
+// The level steps of the spell books: 1 a level down, 2 a level up.
+#define OSTREL_SPELL_STEP(T)                                  \
+    class T : public CUIControlButtonSpell {                  \
+    public:                                                   \
+        using CUIControlButtonSpell::CUIControlButtonSpell;   \
+        void OnLButtonClick(const CPoint& pt) override;       \
+    };
+OSTREL_SPELL_STEP(CUIControlButtonPriestSpellP2C1)
+OSTREL_SPELL_STEP(CUIControlButtonPriestSpellP2C2)
+OSTREL_SPELL_STEP(CUIControlButtonWizSpellP2C1)
+OSTREL_SPELL_STEP(CUIControlButtonWizSpellP2C2)
+#undef OSTREL_SPELL_STEP
 
 // The journal's entries: the journal screen answers the click on a line.
 class CUIControlTextDisplayJournalP2C1 : public CUIControlTextDisplay {

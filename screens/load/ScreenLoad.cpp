@@ -1,6 +1,7 @@
 // The load screen's lifecycle, keys, catalogue, loads, cancel and popup stack.
 
 #include "screens/load/ScreenLoad.h"
+#include "screens/common/ScreenKeyCodes.h"
 
 #include <SDL.h>
 
@@ -27,7 +28,7 @@
 
 namespace {
 
-constexpr uint32_t kLoadKeyEscape = 27, kLoadKeyReturn = 13, kLoadKeyTab = 9, kLoadKeyPrintScreen = 0x40000046;
+using namespace screen_keys;
 constexpr int32_t kDeleteQuestionStrref = 15305, kDeleteAnswerStrref = 13957, kKeepAnswerStrref = 13727;
 constexpr int32_t kCharacterInGame = 11, kCharacterNone = 12;
 constexpr int kPartySlots = 6;
@@ -112,18 +113,18 @@ void CScreenLoad::OnKeyDown(int32_t nKeys)
 {
     for (int32_t i = 0; i < nKeys && i < m_keys.kCount; i++) {
         const uint32_t nKey = m_keys.m_buffer[i];
-        if (nKey == kLoadKeyEscape) {
+        if (nKey == kKeyEscape) {
             if (GetTopPopup() != nullptr)
                 ClosePopup();
             else
                 OnCancelButtonClick();
-        } else if (nKey == kLoadKeyReturn) {
+        } else if (nKey == kKeyReturn) {
             if (GetTopPopup() != nullptr && m_nPopupStrref == kDeleteQuestionStrref)
                 OnPopupResult(0);
         } else if (!GetManager()->OnKeyDown(int32_t(nKey))) {
-            if (nKey == kLoadKeyTab)
+            if (nKey == kKeyTab)
                 GetManager()->ArmToolTip();
-            else if (nKey == kLoadKeyPrintScreen && g_pVidMode != nullptr)
+            else if (nKey == kKeyPrintScreen && g_pVidMode != nullptr)
                 g_pVidMode->RequestScreenShot();
         }
     }

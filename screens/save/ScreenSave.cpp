@@ -3,6 +3,7 @@
 // deleting and popup stack, and the control classes of "GUISAVE".
 
 #include "screens/save/ScreenSave.h"
+#include "screens/common/ScreenKeyCodes.h"
 
 #include <SDL.h>
 
@@ -153,7 +154,7 @@ bool CScreenSave::DrawSlotPortrait(int32_t nPortrait, int32_t nSlot, const CRect
 
 namespace {
 
-constexpr uint32_t kSaveKeyEscape = 27, kSaveKeyReturn = 13, kSaveKeyTab = 9;
+using namespace screen_keys;
 constexpr int32_t kSaveDeleteStrref = 13957, kSaveCancelStrref = 13727, kSaveDoneStrref = 11973;
 constexpr uint32_t kSaveNewConfirmStrref = 15589, kSaveOverwriteStrref = 15306;
 constexpr uint32_t kSaveTimeStrref = 20670, kSaveThirdChapterStrref = 74259;
@@ -260,16 +261,16 @@ void CScreenSave::OnKeyDown(int32_t nKeys)
 {
     for (int32_t i = 0; i < nKeys && i < m_keys.kCount; i++) {
         const uint32_t nKey = m_keys.m_buffer[i];
-        if (nKey == kSaveKeyEscape) {
+        if (nKey == kKeyEscape) {
             if (GetTopPopup() != nullptr)
                 OnClosePopupButton();
             else
                 OnCancelButtonClick();
-        } else if (nKey == kSaveKeyReturn) {
+        } else if (nKey == kKeyReturn) {
             if (GetTopPopup() != nullptr)
                 CheckSaveName();
         } else if (!GetManager()->OnKeyDown(int32_t(nKey))) {
-            if (nKey == kSaveKeyTab)
+            if (nKey == kKeyTab)
                 GetManager()->ArmToolTip();
             else if (nKey == uint32_t(SDLK_PRINTSCREEN) && g_pVidMode != nullptr)
                 g_pVidMode->RequestScreenShot();

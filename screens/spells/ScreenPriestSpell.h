@@ -1,41 +1,39 @@
 #pragma once
 
-// The priest spell screen: a party member's priest spells and memorisation.
-// So far what the action bar asks of it to describe a spell: the spell
-// described, the popup shown and whether closing it goes back to the game.
+// The priest spell screen ("GUIPR"): a party member's priest book of seven
+// levels, toggles 55..61, popups 3 (description), 4 (message) and 5
+// (question). The action bar also shows a spell's description here: with
+// the description mode set the screen's engine state is 1 and Done goes
+// back to the main game screen.
 
 #include <cstdint>
 
-#include "app/ScreenBase.h"
-#include "screens/common/ScreenCommon.h"
-#include "resource/ResRef.h"
+#include "screens/spells/ScreenSpellBook.h"
 
-class CScreenPriestSpell : public CScreenBase {
+class CScreenPriestSpell : public CScreenSpellBook {
 public:
-    static constexpr uint32_t kPopupDescription = 3;
-    static constexpr uint32_t kNoPopup = uint32_t(-1);
+    static constexpr uint32_t kPopupDescription = kDescriptionPanel;
+    static constexpr uint32_t kMessagePanel = 4;
+    static constexpr uint32_t kQuestionPanel = 5;
 
-    CScreenPriestSpell() = default;
+    CScreenPriestSpell();
 
-    // The shared slots of the game screens.
-    CFullKeyTable m_keys;
-    SCREEN_KEY_TABLE_SLOTS()
-    SCREEN_BACKGROUND_TICK_SLOT()
-    SCREEN_CTRL_SLOTS(uint8_t)
+    int32_t GetEngineState() override { return m_bDescriptionMode; }
+    bool CanCast(CGameSprite& sprite) const override { return CanCastPriestSpells(sprite); }
+    static bool CanCastPriestSpells(const CGameSprite& sprite);
 
+    // Set: the screen only describes a spell for the action bar.
+    void SetReturnToGame(bool b) { m_bDescriptionMode = b ? 1 : 0; }
+    bool GetReturnToGame() const { return m_bDescriptionMode != 0; }
+    // The top popup is one of this screen's three.
+    bool IsPopupOpen() const;
 
-    // The spell whose description the description popup shows.
-    void SetInfoSpell(const CResRef& spell) { m_infoSpell = spell; }
-    const CResRef& GetInfoSpell() const { return m_infoSpell; }
-    // Shows a popup panel over the screen (the description is 3).
-    void OpenPopup(uint32_t nPanel) { m_nPopup = nPanel; }
-    uint32_t GetPopup() const { return m_nPopup; }
-    // Set: closing the description returns to the main game screen.
-    void SetReturnToGame(bool b) { m_bReturnToGame = b ? 1 : 0; }
-    bool GetReturnToGame() const { return m_bReturnToGame != 0; }
+    void OnPopupDone() override;
+    void OnPopupCancel() override;
+
+protected:
+    void RefreshOnCharacterChange() override;
 
 private:
-    CResRef m_infoSpell;          // the described spell
-    uint32_t m_nPopup = kNoPopup; // the popup shown, kNoPopup none
-    uint8_t m_bReturnToGame = 0;  // closing the description goes to the game
+    int32_t m_bDescriptionMode = 0;  // opened to describe a spell for the action bar
 };

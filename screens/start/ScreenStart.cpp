@@ -1,6 +1,7 @@
 // The start screen's lifecycle, keys, per-frame update and popup stack.
 
 #include "screens/start/ScreenStart.h"
+#include "screens/common/ScreenKeyCodes.h"
 
 #include <SDL.h>
 
@@ -32,7 +33,7 @@ constexpr uint32_t kSessionGuid[4] = {0x4F535452, 0x454C5354, 0x41525431, 0x0000
 constexpr int32_t kMaxSessionPlayers = 6;
 constexpr int32_t kNoticeStrref = 71532, kNoticeButtonStrref = 9372;
 constexpr int32_t kQuitStrref = 13731, kOptionsStrref = 13905;
-constexpr uint32_t kKeyEscape = 27, kKeyReturn = 13, kKeyTab = 9, kKeyPrintScreen = 0x40000046;
+using namespace screen_keys;
 constexpr int32_t kLogoCursor = 100;
 
 CGameCursor* StartCursor() { return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetCursor() : nullptr; }

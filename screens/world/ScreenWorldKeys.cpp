@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/OstrelMesoth.h"
+#include "screens/common/ScreenKeyCodes.h"
 #include "area/GameArea.h"
 #include "area/SelectionGroup.h"
 #include "area/Vistaron.h"
@@ -15,7 +16,7 @@
 #include "screens/inventory/ScreenInventory.h"
 #include "screens/ScreenJournal.h"
 #include "screens/ScreenRecord.h"
-#include "screens/ScreenWizSpell.h"
+#include "screens/spells/ScreenWizSpell.h"
 #include "screens/map/ScreenMap.h"
 #include "screens/options/ScreenOptions.h"
 #include "screens/spells/ScreenPriestSpell.h"
@@ -31,13 +32,7 @@
 
 namespace {
 
-// SDL key codes: printable keys their character, the others 0x40000000 plus
-// the scan code.
-constexpr uint32_t kKeyTab = 9, kKeyReturn = 13, kKeyEscape = 27, kKeySpace = 32;
-constexpr uint32_t kKeyF1 = 0x4000003A, kKeyF12 = 0x40000045, kKeyPrintScreen = 0x40000046;
-constexpr uint32_t kKeyPageUp = 0x4000004B, kKeyPageDown = 0x4000004E;
-constexpr uint32_t kKeyRight = 0x4000004F, kKeyLeft = 0x40000050, kKeyDown = 0x40000051, kKeyUp = 0x40000052;
-constexpr uint32_t kKeyPadEnter = 0x40000058, kKeyPad1 = 0x40000059;
+using namespace screen_keys;
 constexpr uint32_t KeyPad(uint32_t n) { return kKeyPad1 + n - 1; }
 
 constexpr uint32_t kHiddenSceneA = 0x1016E, kHiddenSceneB = 0x3016E;

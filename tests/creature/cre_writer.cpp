@@ -169,4 +169,13 @@ std::vector<uint8_t> Effect48(uint16_t opcode, uint16_t timing, uint32_t param1)
     return ability_effect_writer::Write(e);
 }
 
+void AddBook(Creature& c, uint16_t nKind, uint16_t nLevel, uint16_t nRoom, const std::vector<std::string>& known,
+             const std::vector<MemorizedSpell>& memorized)
+{
+    c.infos.push_back({nLevel, nRoom, nRoom, nKind, uint32_t(c.memorized.size()), uint32_t(memorized.size())});
+    for (const std::string& name : known)
+        c.known.push_back({name, nLevel, nKind});
+    c.memorized.insert(c.memorized.end(), memorized.begin(), memorized.end());
+}
+
 }  // namespace cre_writer

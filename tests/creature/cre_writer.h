@@ -107,6 +107,11 @@ struct Creature {
     void SelectWeapon(int nSlot) { slots[38] = nSlot == 10 ? uint16_t(1000) : uint16_t(nSlot - 35); }
 };
 
+// Adds a book level of a kind (0 priest, 1 wizard, 2 innate): its record
+// with room for nRoom spells, the known spells and the memorised copies.
+void AddBook(Creature& c, uint16_t nKind, uint16_t nLevel, uint16_t nRoom, const std::vector<std::string>& known,
+             const std::vector<MemorizedSpell>& memorized);
+
 // The slot-table entry that holds an inventory slot's item index.
 int SlotEntry(int nSlot);
 

@@ -20,7 +20,7 @@
 #include "game/TimerWorld.h"
 #include "game/VisGame.h"
 #include "messages/GameMessages.h"
-#include "screens/ScreenWizSpell.h"
+#include "screens/spells/ScreenWizSpell.h"
 #include "screens/world/ScreenWorld.h"
 #include "screens/map/ScreenMap.h"
 #include "script/VariableTable.h"

@@ -17,7 +17,7 @@
 #include "effects/GameEffectList.h"
 #include "effects/creature_area_fixture.h"
 #include "effects/effect_writer.h"
-#include "screens/ScreenWizSpell.h"
+#include "screens/spells/ScreenWizSpell.h"
 #include "screens/world/ScreenWorld.h"
 
 namespace {

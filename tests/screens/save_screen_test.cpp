@@ -437,9 +437,12 @@ TEST_F(SaveScreenModes, TheScreenPausesOnlyWhatItFoundRunning)
     PressKey(SDLK_ESCAPE);  // cancel: to the options screen
     Step();
     EXPECT_EQ(Active(), static_cast<CEngine*>(m_pApp->GetOptionsScreen()));
+    // The options screen holds the world still in its turn; back in the
+    // game it runs again.
+    EXPECT_TRUE(World()->IsPaused());
+    m_pApp->GetOptionsScreen()->SelectEngine(World());
     EXPECT_FALSE(World()->IsPaused());
     // Paused by the player before: still paused after.
-    m_pApp->GetOptionsScreen()->SelectEngine(World());
     World()->TogglePauseGame(1, 1, 0);
     ASSERT_TRUE(World()->IsPaused());
     Open();

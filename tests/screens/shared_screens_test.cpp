@@ -22,7 +22,7 @@
 #include "screens/ScreenRecord.h"
 #include "screens/ScreenSplash.h"
 #include "screens/ScreenStore.h"
-#include "screens/ScreenWizSpell.h"
+#include "screens/spells/ScreenWizSpell.h"
 #include "screens/ScreenWorldMap.h"
 #include "screens/chargen/ScreenCharGen.h"
 #include "screens/connection/ScreenConnection.h"

@@ -353,8 +353,9 @@ TEST_F(ButtonBarClicks, DisabledButtonsIgnoreClicksButDescriptionsShow)
     ASSERT_TRUE(Bar().GetButton(1).m_bDisabled);
     Click(1);
     EXPECT_EQ(Bar().GetState(), 103) << "the disabled entry is not cast";
-    RightClick(1);
     CScreenPriestSpell* pScreen = m_pApp->GetPriestSpellScreen();
+    pScreen->EngineGameInit();
+    RightClick(1);
     EXPECT_EQ(m_pApp->GetActiveEngine(), static_cast<CEngine*>(pScreen));
     EXPECT_EQ(pScreen->GetInfoSpell(), BarResRef(SpellName(2)));
     EXPECT_EQ(pScreen->GetPopup(), CScreenPriestSpell::kPopupDescription);

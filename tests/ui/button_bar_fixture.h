@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/OstrelMesoth.h"
+#include "app/install/spell_resources.h"
 #include "area/orders_fixture.h"
 #include "creature/Item.h"
 #include "creature/itm_writer.h"
@@ -114,6 +115,11 @@ protected:
         for (const char* pszSound : {"GAM_09", "ACT_01"}) {
             const std::vector<uint8_t> wav = soundtest::RiffMono16(std::vector<int16_t>(11025 * 3, 0x400), 11025);
             WriteOverride(std::string(pszSound) + ".wav", std::string(wav.begin(), wav.end()));
+        }
+        // The priest screen's panels, for the descriptions the bar opens there.
+        for (const spell_resources::SpellFile& file : spell_resources::SpellFiles()) {
+            if (file.name == "GUIPR")
+                WriteOverride("GUIPR.chu", std::string(file.bytes.begin(), file.bytes.end()));
         }
         WriteOverride("HIGHLGHT.bam", BarCell(1, kButtonSize, [](int) { return kHighlight; }));
         // Icons: frame 1 is drawn, 10 x 10 in the middle of the button.

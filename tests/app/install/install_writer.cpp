@@ -1,6 +1,8 @@
 #include "app/install/install_writer.h"
 
 #include "app/install/load_resources.h"
+#include "app/install/options_resources.h"
+#include "app/install/spell_resources.h"
 #include "app/install/save_resources.h"
 #include "app/install/start_resources.h"
 #include "app/install/world_resources.h"
@@ -221,6 +223,8 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
     AddPointerResources(files, entries);
     start_resources::AddStartResources(files, entries);
     load_resources::AddLoadResources(files, entries);
+    options_resources::AddOptionsResources(files, entries);
+    spell_resources::AddSpellResources(files, entries);
     save_resources::AddSaveResources(files, entries);
     world_resources::AddWorldResources(files, entries);
     for (const char* pszName : {"GUIW", "GUIW10"}) {
@@ -235,6 +239,8 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
         strings[shown.nStrref] = {uint16_t(strchr(shown.pszText, '<') != nullptr ? 5 : 1), shown.pszText};
     start_resources::AddStartStrings(strings);
     load_resources::AddLoadStrings(strings);
+    options_resources::AddOptionsStrings(strings);
+    spell_resources::AddSpellStrings(strings);
     save_resources::AddSaveStrings(strings);
     strings[17572].flags |= 2;
     strings[17572].sound = "COINCLNK";

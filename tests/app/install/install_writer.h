@@ -18,7 +18,8 @@
 //                              NOICON.bam, the font TOOLTIP.fnt (page TOOLTIP.bmp)
 //                              and PAPER.wav (ui/pointer_cells.h),
 //                              the start screen's (app/install/start_resources.h)
-//                              the main game screen's GUIW.chu and GUIW10.chu
+//                              the main game screen's GUIW.chu and GUIW10.chu,
+//                              the spell screens' (app/install/spell_resources.h)
 //   <root>/dialog.tlk          every string the program shows (kShownStrings)
 //   <root>/override/*.glsl     copies of the shader sources
 //   <root>/override/*.2da      the rule-table fixture set (and its .ids), MONTHS and YEARS
@@ -129,7 +130,11 @@ const char kSchema[] =
     "INSERT INTO keybindings( id, ini_name, keybinding_category_id, default_binding, key, binding ) "
     "VALUES( 2, 'Toggle Lanterns', 2, 108, '', 1 );\n"
     "INSERT INTO keybindings( id, ini_name, keybinding_category_id, default_binding, key, binding ) "
-    "VALUES( 3, 'Rest Party', 1, 114, '', 1 );\n";
+    "VALUES( 3, 'Rest Party', 1, 114, '', 1 );\n"
+    "INSERT INTO keybindings( id, ini_name, keybinding_category_id, default_binding, key, binding ) "
+    "VALUES( 6, 'Open Wizard Spells', 1, 119, '', 1 );\n"
+    "INSERT INTO keybindings( id, ini_name, keybinding_category_id, default_binding, key, binding ) "
+    "VALUES( 7, 'Open Priest Spells', 1, 112, '', 1 );\n";
 
 // The calendar: twelve months of 30 days and, between them, five single
 // feast days (a year of 365 days), starting at hour 8 of the year 1342.

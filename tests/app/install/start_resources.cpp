@@ -37,18 +37,6 @@ constexpr uint16_t kTypeBam = 1000, kTypeChu = 1002, kTypeMos = 1004, kTypeFnt =
                    kTypeWav = 4;
 
 // One sequence whose frames each have a grey of their own.
-Bytes FrameCells(uint16_t nWidth, uint16_t nHeight, const std::vector<uint8_t>& greys)
-{
-    BamV1 bam;
-    bam.nTransparent = 0;
-    bam.sequences.push_back({int16_t(greys.size()), 0});
-    for (size_t f = 0; f < greys.size(); f++) {
-        bam.palette[f + 1] = pointer_cells::GreyWord(greys[f]);
-        bam.lookup.push_back(uint16_t(f));
-        bam.frames.push_back(BamFrame{nWidth, nHeight, 0, 0, true, Bytes(size_t(nWidth) * nHeight, uint8_t(f + 1))});
-    }
-    return WriteBamC(WriteBamV1(bam));
-}
 
 chu_writer::Control PanelButton(uint32_t nId, const Place& p)
 {
@@ -123,6 +111,19 @@ constexpr StartString kStartStrings[] = {
 };
 
 }  // namespace
+
+Bytes FrameCells(uint16_t nWidth, uint16_t nHeight, const std::vector<uint8_t>& greys)
+{
+    BamV1 bam;
+    bam.nTransparent = 0;
+    bam.sequences.push_back({int16_t(greys.size()), 0});
+    for (size_t f = 0; f < greys.size(); f++) {
+        bam.palette[f + 1] = pointer_cells::GreyWord(greys[f]);
+        bam.lookup.push_back(uint16_t(f));
+        bam.frames.push_back(BamFrame{nWidth, nHeight, 0, 0, true, Bytes(size_t(nWidth) * nHeight, uint8_t(f + 1))});
+    }
+    return WriteBamC(WriteBamV1(bam));
+}
 
 Place MainButton(uint32_t nControl) { return {60, int32_t(200 + 60 * nControl), 200, 40}; }
 

@@ -52,6 +52,9 @@ Place ChoiceButton(uint32_t nControl);   // panel 7
 Place PopupButton(uint32_t nPanel);      // panels 2, 4 and 8
 Place PanelPlace(uint32_t nPanel);
 
+// An animation of one sequence whose frame f is nWidth x nHeight of
+// greys[f] (palette entry 0 transparent).
+Bytes FrameCells(uint16_t nWidth, uint16_t nHeight, const std::vector<uint8_t>& greys);
 // A mosaic of one grey, compressed.
 Bytes GreyMosaic(uint16_t nWidth, uint16_t nHeight, uint8_t nGrey);
 

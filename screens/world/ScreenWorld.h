@@ -1003,6 +1003,7 @@ private:
     void MoveIntoPack(CVisGame& game, CGameSprite& looter, int32_t nContainer, uint16_t nIndex, CItem* pHand);
 
     int32_t m_nRestoreMessagePanel = 4;  // message panel back when the container panel closes
+    int64_t m_nShownGold = -1;           // the gold label's value; -1 none yet
     CString m_strLastPanelSound;         // what PlayPanelSound played last
     int32_t m_nLastConfirmChoice = -1;   // the popup's last answer
     // ==== end of modal panels ====

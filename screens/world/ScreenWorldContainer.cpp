@@ -124,6 +124,7 @@ void CScreenWorld::OpenContainerPanel()
         picture = look.pszPicture;
         pPicture->SetPicture(picture);
     }
+    m_nShownGold = -1;
     RefreshContainerLooter();
 }
 
@@ -184,15 +185,23 @@ void CScreenWorld::RefreshContainerLooter()
     if (pLooter == nullptr || pPanel == nullptr)
         return;
     if (auto* pLoad = dynamic_cast<CUIControlButtonWorldP8C54*>(pPanel->GetControl(wc::kEncumbrance))) {
+        // The carrying capacity: the weight allowances of the strength and
+        // of the exceptional strength, column 3 of their tables.
+        static thread_local CRuleCellMemo s_strength("STRMOD", 3);
+        static thread_local CRuleCellMemo s_strengthExtra("STRMODEX", 3);
         const CDerivedStats& stats = pLooter->GetActiveStats();
         pLoad->SetValues(int32_t(pLooter->GetInventoryWeight()),
-                         ReadRuleCell("STRMOD", 3, stats.m_STR) + ReadRuleCell("STRMODEX", 3, stats.m_STRExtra));
+                         s_strength.Read(stats.m_STR) + s_strengthExtra.Read(stats.m_STRExtra));
         int32_t nUsed = 0;
         for (int16_t n = wc::kFirstPack; n <= wc::kLastPack; n++)
             nUsed += pLooter->GetEquipment().m_items[n] != nullptr ? 1 : 0;
         pLoad->SetFrameValues(nUsed, wc::kPackSlots);
     }
-    LabelSetTextf(pPanel, wc::kGoldLabel, "%d", int32_t(pGame->GetPartyGold()));
+    // The label changes only with the gold.
+    if (int64_t(pGame->GetPartyGold()) != m_nShownGold) {
+        m_nShownGold = int64_t(pGame->GetPartyGold());
+        LabelSetTextf(pPanel, wc::kGoldLabel, "%d", int32_t(pGame->GetPartyGold()));
+    }
 }
 
 void CScreenWorld::UpdateContainerGold()
@@ -201,6 +210,8 @@ void CScreenWorld::UpdateContainerGold()
     CUIPanel* pPanel = m_manager.GetPanel(kContainerPanelId);
     if (m_nModalPanelId == kContainerPanelId && pGame != nullptr && pPanel != nullptr)
         LabelSetTextf(pPanel, wc::kGoldLabel, "%d", int32_t(pGame->GetPartyGold()));
+    if (pGame != nullptr)
+        m_nShownGold = int64_t(pGame->GetPartyGold());
 }
 
 // ---- Slot clicks ----

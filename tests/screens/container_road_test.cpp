@@ -84,6 +84,11 @@ TEST_F(ContainerLootRoad, ALootedChestShowsItsItemAndASlotClickTakesItToThePack)
     const CPoint pt = SlotPoint(0);
     EXPECT_EQ(Grey(px, pt.x, pt.y), world_resources::kGemGrey) << "the gem's icon in slot 0";
     EXPECT_EQ(Grey(px, SlotPoint(1).x, SlotPoint(1).y), world_resources::kSlotGrey) << "slot 1 is empty";
+    const world_resources::Place panel = world_resources::ContainerPanel();
+    const world_resources::Place picture = world_resources::ContainerControl(50);
+    EXPECT_EQ(Grey(px, panel.x + picture.x + picture.w / 2, panel.y + picture.y + picture.h / 2),
+              world_resources::kPictureGrey)
+        << "the bag's picture";
 
     Click(pt.x, pt.y);
     sdl_events::Push(sdl_events::Motion(pt.x + 300, pt.y));  // the pointer off the slot

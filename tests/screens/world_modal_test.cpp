@@ -19,6 +19,7 @@
 #include "game/rule_tables.h"
 #include "screens/inventory/ScreenInventory.h"
 #include "screens/load/ScreenLoad.h"
+#include "screens/start/ScreenStart.h"
 #include "screens/world/WorldPanelControls.h"
 #include "ui/UIControlNumberDisplay.h"
 #include "ui/UIControlGroundItem.h"
@@ -77,6 +78,9 @@ protected:
             itm_writer::Bytes bytes = itm_writer::Write(i);
             WriteOverride(std::string(pszName) + ".itm", std::string(bytes.begin(), bytes.end()));
         }
+        // Every strength carries 50 and every exceptional strength 10 more.
+        WriteOverride("STRMOD.2da", rule_tables::TwoDA("50", {"TOHIT", "DAMAGE", "BEND", "WEIGHT"}, {}));
+        WriteOverride("STRMODEX.2da", rule_tables::TwoDA("10", {"TOHIT", "DAMAGE", "BEND", "WEIGHT"}, {}));
         WriteOverride("ITEMTYPE.2da",
                       rule_tables::TwoDA("*", {"TAKESOUND", "DROPSOUND", "SLOT"}, {{"10", "*", "OSTDRP", "*"}}));
     }
@@ -211,7 +215,7 @@ TEST_F(ContainerPanelOpening, ThePanelShowsTheContainerAndTheLooterAndRedrawsOnl
     auto* pLoad = Control<CUIControlButtonWorldP8C54>(8, 54);
     ASSERT_NE(pLoad, nullptr);
     EXPECT_EQ(pLoad->GetValue(), int32_t(m_pMember->GetInventoryWeight()));
-    EXPECT_GT(pLoad->GetLimit(), 0) << "the strength's allowances";
+    EXPECT_EQ(pLoad->GetLimit(), 60) << "column 3 of both strength tables";
     EXPECT_EQ(pLoad->BackgroundFrame(), 0) << "one of 16 slots used";
     EXPECT_EQ(static_cast<CUIControlBase*>(m_pWorld->GetWheelTarget()), Panel(8)->GetControl(52));
     EXPECT_EQ(m_pWorld->GetContainerRowCount(m_pChest->GetId()), 3);
@@ -393,6 +397,20 @@ TEST_F(InterfaceHideShow, TheViewKeepsTheWorldUnderTheSideBar)
     EXPECT_TRUE(m_pWorld->IsInterfaceHidden());
 }
 
+TEST_F(InterfaceHideShow, TheTabsKeepToTheBottomCornersAndTheColumnsToTheTop)
+{
+    Enter();
+    Panel(33)->SetPosition(CPoint(200, 200));
+    Panel(34)->SetPosition(CPoint(300, 300));
+    Panel(1)->SetPosition(CPoint(400, 100));
+    m_pWorld->OnWindowChanged();
+    const int32_t w = g_draw.nUIWidth, h = g_draw.nUIHeight;
+    EXPECT_EQ(Panel(33)->GetPosition(), CPoint(0, h - 20));
+    EXPECT_EQ(Panel(34)->GetPosition(), CPoint(w - 20, h - 20));
+    EXPECT_EQ(Panel(0)->GetPosition(), CPoint(0, 0));
+    EXPECT_EQ(Panel(1)->GetPosition(), CPoint(w - 40, 0));
+}
+
 TEST_F(DeathPanelButtons, AHoldDisablesBothAndAClientNeverLoads)
 {
     Enter();
@@ -433,6 +451,18 @@ TEST_F(DeathPanelButtons, LoadOpensTheSavesAndEndsTheGame)
     EXPECT_EQ(m_pApp->GetLoadScreen()->GetMainCampaignList(), 1u);
     EXPECT_EQ(m_pGame->IsGameInProgress(), 0);
     EXPECT_EQ(Modal(), -1);
+}
+
+TEST_F(DeathPanelButtons, LeaveGoesToTheStartScreenAndEndsTheGame)
+{
+    Enter();
+    m_pWorld->OpenDeathPanel();
+    const int32_t nMode = m_pGame->GetOptions().m_nTutorialState != 0 ? 0 : 3;
+    ClickControl(17, 2);
+    EXPECT_EQ(m_pApp->GetActiveEngine(), static_cast<CEngine*>(m_pApp->GetStartScreen()));
+    EXPECT_EQ(m_pApp->GetStartScreen()->GetMode(), nMode);
+    EXPECT_EQ(m_pGame->IsGameInProgress(), 0);
+    EXPECT_EQ(m_pGame->GetGameMode().GetMode(), CGameMode::kModeNone);
 }
 
 TEST_F(ConfirmPopupChoice, ThePopupAsksWithItsTextsAndAnswersByButton)

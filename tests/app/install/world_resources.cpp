@@ -104,7 +104,7 @@ void AddWorldResources(std::vector<Bytes>& files, std::vector<KeyEntry>& entries
     // the plain item sounds.
     for (const char* pszPicture : {"CONTSACK", "CONTCHST", "CONTDRWR", "CONTGRND", "CONTTABL", "CONTSHLF",
                                    "CONTALTR", "CONTBOOK", "CONTBODY", "CONTBARL", "CONTCRAT"})
-        resources.push_back({{pszPicture, kTypeBam}, GreyCells(60, {0x58})});
+        resources.push_back({{pszPicture, kTypeBam}, GreyCells(60, {kPictureGrey})});
     for (const char* pszSound : {"GAM_12A1", "GAM_12A", "AMB_D05A", "AMB_D05B", "AMB_D13", "AMB_D18", "AMB_D08",
                                  "AMB_D07", "GAM_06", "GAM_05", "AMB_D08G", "AMB_D12", "GAM_21A", "GAM_21B"})
         resources.push_back({{pszSound, kTypeWav}, pointer_cells::PaperSound()});

@@ -35,6 +35,7 @@ using start_resources::Place;
 
 constexpr uint8_t kSlotGrey = 0x2C;
 constexpr uint8_t kGemGrey = 0xE0;
+constexpr uint8_t kPictureGrey = 0x58;  // every container picture
 constexpr char kGemItem[] = "OSTGEM1";
 
 Place ContainerPanel();

@@ -30,12 +30,12 @@ CMessageItemRecord RecordOf(const CItem& item)
     return record;
 }
 
-// The world screen's container panel shows the items anew.
-void RefreshPanel()
+// The world screen's container panel shows the container's items anew.
+void RefreshPanel(int32_t nContainerId)
 {
     CScreenWorld* pWorld = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetWorldScreen() : nullptr;
     if (pWorld != nullptr)
-        pWorld->RefreshContainerPanel();
+        pWorld->InvalidateContainerSlot(uint32_t(nContainerId), -1);
 }
 
 // The record of a pile: its position, type and bounding box; the outline
@@ -74,13 +74,13 @@ void CGameContainer::SetItem(uint16_t nSlot, CItem* pItem)
         (void)m_items[nSlot].release();
         m_items[nSlot].reset(pItem);
     }
-    RefreshPanel();
+    RefreshPanel(GetId());
 }
 
 void CGameContainer::CompactItems()
 {
     std::erase_if(m_items, [](const std::unique_ptr<CItem>& p) { return p == nullptr; });
-    RefreshPanel();
+    RefreshPanel(GetId());
     if (InSession())
         PostItems();
 }

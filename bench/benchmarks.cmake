@@ -306,3 +306,6 @@ target_include_directories(bench_screens_mp_launch PRIVATE ${PROJECT_SOURCE_DIR}
 # The area map's full redraw beside a plain loop over its tiles' shading.
 ostrel_benchmark(screens_map_view.cpp LIBS screens area app game)
 target_include_directories(bench_screens_map_view PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# 1,000 container panel slot clicks between a 60-item pile and the pack beside the same item moves and sounds.
+ostrel_benchmark(container_panel.cpp LIBS screens app game ui area creature)
+target_include_directories(bench_container_panel PRIVATE ${PROJECT_SOURCE_DIR}/tests)

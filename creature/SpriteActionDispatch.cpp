@@ -228,7 +228,7 @@ void CGameSprite::SetCurrentAction(const CScriptAction& action)
 
     if (nNew != 0) {
         CScreenWorld* pWorld = WorldScreen();
-        if (pWorld != nullptr && pWorld->GetPanelState() == CScreenWorld::kContainerPanelOpen && pGame != nullptr &&
+        if (pWorld != nullptr && pWorld->GetModalPanelId() == CScreenWorld::kContainerPanelId && pGame != nullptr &&
             pGame->GetOpenContainerUser() == nId)
             pWorld->CloseContainerPanel();
     } else {

@@ -162,10 +162,10 @@ void CTimerWorld::StopTime()
     if (pWorld == nullptr || KeepsInterface())
         return;
     if (pWorld->IsInterfaceHidden()) {
-        pWorld->ChangeTemporaryInterfaceCount(true);
+        pWorld->ChangeTimeStopCount(true);
         pWorld->ShowInterface();
-    } else if (pWorld->IsInterfaceShownTemporarily()) {
-        pWorld->ChangeTemporaryInterfaceCount(true);
+    } else if (pWorld->IsTimeStopped()) {
+        pWorld->ChangeTimeStopCount(true);
     }
 }
 
@@ -175,8 +175,8 @@ void CTimerWorld::StartTime()
     CScreenWorld* pWorld = WorldScreen();
     if (pWorld == nullptr || KeepsInterface())
         return;
-    if (pWorld->IsInterfaceShownTemporarily()) {
-        pWorld->ChangeTemporaryInterfaceCount(false);
+    if (pWorld->IsTimeStopped()) {
+        pWorld->ChangeTimeStopCount(false);
         pWorld->HideInterface();
     }
 }

@@ -736,6 +736,11 @@ public:
                           CResRef& name, uint16_t& nCount);
     uint16_t GetContainerType(int32_t nContainerId) const;
     void CompactContainerItems(int32_t nContainerId);
+    // Where an item goes when every move of it failed: one without header
+    // flag bit 0 is destroyed; a flagged one is forced into the first
+    // empty backpack slot of the looter, else onto a pile at its feet. The
+    // game owns the item from then on.
+    void PlaceItemLastResort(CItem* pItem, int32_t nLooterId);
     // Slot 18 + i (i below kBackpackSize) or kFirstFreeBackpackSlot.
     bool MoveInventoryItem(uint16_t nPartySlot, CItem*& pHand, int16_t nSlot, uint32_t& nStrref, uint16_t nCount,
                            bool bLocal, bool bAutoStack);

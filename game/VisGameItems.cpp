@@ -17,6 +17,7 @@
 namespace {
 
 constexpr int16_t kBackpackFirst = 18;
+constexpr uint32_t kCriticalItem = 0x1;  // header flag: the item may never be destroyed
 constexpr int16_t kBackpackLast = 33;
 constexpr uint32_t kStrrefBackpackFull = 61794;
 constexpr uint8_t kSoundBackpackFull = 40;
@@ -157,6 +158,31 @@ void CVisGame::CompactContainerItems(int32_t nContainerId)
 {
     if (CGameContainer* pContainer = ResolveContainer(nContainerId))
         pContainer->CompactItems();
+}
+
+void CVisGame::PlaceItemLastResort(CItem* pItem, int32_t nLooterId)
+{
+    if (pItem == nullptr)
+        return;
+    CGameSprite* pSprite = ResolveSprite(nLooterId);
+    if ((pItem->GetFlags() & kCriticalItem) == 0 || pSprite == nullptr) {
+        QueueObjectForDeletion(pItem);
+        return;
+    }
+    CItem** items = pSprite->GetEquipment().m_items;
+    for (int16_t n = kBackpackFirst; n <= kBackpackLast; n++) {
+        if (items[n] == nullptr) {
+            items[n] = pItem;
+            OnItemsChanged(pSprite);
+            return;
+        }
+    }
+    // A full backpack: the item must not be lost, so it lies at the
+    // looter's feet.
+    if (CGameContainer* pPile = ResolveContainer(CreateGroundPile(nLooterId)))
+        pPile->AddItem(pItem);
+    else
+        QueueObjectForDeletion(pItem);
 }
 
 void CVisGame::OnItemsChanged(CGameSprite* pSprite)

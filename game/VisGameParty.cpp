@@ -611,7 +611,7 @@ void CVisGame::UpdateButtonBarForSelection()
     }
     m_buttonArray.SetState(nState);
     CScreenWorld* pWorld = WorldScreen();
-    if (pWorld != nullptr && pWorld->GetPanelState() == 8)
+    if (pWorld != nullptr && pWorld->GetModalPanelId() == CScreenWorld::kContainerPanelId)
         pWorld->CloseContainerPanel();
 }
 

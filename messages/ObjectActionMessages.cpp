@@ -91,7 +91,7 @@ void EnterScriptedMode(CVisGame& game, int32_t nMode, bool bCutscene)
         pWorld->TogglePauseGame(0, 1, 0);
     CEngine* pActive = g_pMesoth != nullptr ? g_pMesoth->GetActiveEngine() : nullptr;
     if (pWorld != nullptr && pActive == static_cast<CEngine*>(pWorld))
-        pWorld->ProcessPendingRequest();
+        pWorld->CloseModalPanel();
     CGameMode& mode = game.GetGameMode();
     mode.SetMode(nMode);
     if (bCutscene) {

@@ -13,7 +13,6 @@ namespace {
 
 constexpr int16_t kActionNone = 0;
 constexpr int16_t kActionIdleWait = 63;      // a creature waiting counts as idle for 0x409E
-constexpr int32_t kRequestContainerPanel = 8;
 
 }  // namespace
 
@@ -76,7 +75,7 @@ bool CStatusTriggerTest::IsIdle(const CGameAIObject& object, bool bIdleAction)
     // A creature whose container panel is open is never idle.
     CScreenWorld* pWorld = WorldScreen();
     CVisGame* pGame = Game();
-    return !(pWorld != nullptr && pGame != nullptr && pWorld->GetPendingRequest() == kRequestContainerPanel &&
+    return !(pWorld != nullptr && pGame != nullptr && pWorld->GetModalPanelId() == CScreenWorld::kContainerPanelId &&
              pGame->GetLootingCreatureId() == object.GetId());
 }
 

@@ -289,7 +289,7 @@ bool CUIControlEdit::OnPlainKey(int32_t nKeyCode)
         if (m_pPanel != nullptr && m_pPanel->GetManager() != nullptr && m_pPanel->GetManager()->GetCapture() == this)
             m_pPanel->GetManager()->ReleaseCapture();
         if (CScreenWorld* pWorld = WorldScreen())
-            pWorld->ProcessPendingRequest();
+            pWorld->CloseModalPanel();
         return true;
     case SDLK_DELETE:
         if (m_nCaret >= nLength)

@@ -36,6 +36,12 @@ public:
     // purse. The screen's exchanges grow it; until then it counts them.
     void OnGroundItemTaken(const CItem& item) { (void)item, m_nGroundItemsTaken++; }
     int32_t GetGroundItemsTaken() const { return m_nGroundItemsTaken; }
+    // The sound of an exchange (screens/inventory/InventoryItemSounds.cpp):
+    // the put-down item's drop sound alone when one was put down, else the
+    // picked-up item's take sound; ITEMTYPE's name first, then the
+    // category's own. The sound played (empty: none).
+    static CResRef PlayItemSound(const CItem* pPutDown, const CItem* pPickedUp);
+    static CResRef ChooseItemSound(const CItem* pPutDown, const CItem* pPickedUp);
 
 private:
     std::unique_ptr<COwnedObject> m_pHeldObject;  // on the pointer; owned

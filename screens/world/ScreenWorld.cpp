@@ -6,6 +6,7 @@
 #include "game/VisGame.h"
 #include "game/ObjectTable.h"
 #include "screens/movies/ScreenMoviePlayer.h"
+#include "screens/world/WorldPanelControls.h"
 #include "script/GameDialog.h"
 #include "ui/UIControl.h"
 #include "ui/UIPanel.h"
@@ -14,6 +15,7 @@
 CScreenWorld::CScreenWorld() : m_pDialog(std::make_unique<CGameDialog>())
 {
     InitKeyTableFull(m_keyTable, kKeyCount);
+    RegisterWorldPanelClasses();
 }
 
 CScreenWorld::~CScreenWorld() = default;
@@ -127,8 +129,6 @@ bool CScreenWorld::TryEndSavePause()
 namespace {
 
 constexpr uint32_t kStateHeld = 0x2000;     // a held creature cannot act
-constexpr int32_t kDeathPanelRequest = 17;
-constexpr uint8_t kPlainPointerState = 4;
 
 
 bool SessionOpen()
@@ -199,20 +199,6 @@ bool CScreenWorld::UpdateGameOver()
     return bEnded;
 }
 
-void CScreenWorld::OpenDeathPanel()
-{
-    CVisGame* pGame = Game();
-    if (pGame == nullptr)
-        return;
-    pGame->SetPointerState(kPlainPointerState);
-    if (g_pOstrelMesoth->GetCursor() != nullptr)
-        g_pOstrelMesoth->GetCursor()->SetCursor(0, false, -1);
-    // The panel itself comes with the interface's modal panels.
-    m_nPanelState = kDeathPanelRequest;
-    pGame->GetWorldTimer().StopTime();
-    pGame->GetGameMode().SetMode(CGameMode::kModeGameEnded);
-}
-
 void CScreenWorld::UpdateGathering()
 {
     CVisGame* pGame = Game();
@@ -228,13 +214,4 @@ void CScreenWorld::UpdateGathering()
         m_bProtagonistInAR4000 = 0;
         m_nProtagonistInAR4000Ticks = 0;
     }
-}
-
-void CScreenWorld::OpenContainerPanel()
-{
-    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-    if (pGame == nullptr || pGame->GetLootingContainerId() == -1)
-        return;
-    pGame->SetOpenContainerUser(pGame->GetLootingCreatureId());
-    m_nPanelState = kContainerPanelOpen;
 }

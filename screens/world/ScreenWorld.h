@@ -16,6 +16,8 @@
 #include "script/Script.h"
 
 class CGameAIObject;
+class CGameSprite;
+class CItem;
 class CGameObject;
 struct CGameOptions;
 class CVisGame;
@@ -126,7 +128,8 @@ public:
     void SetMessageText(CUIControlTextDisplay* pText);
     CUIControlTextDisplay* GetSecondMessageText() const { return m_pSecondMessageText; }
     void SetSecondMessageText(CUIControlTextDisplay* pText) { m_pSecondMessageText = pText; }
-    // The panel that replaces the action bar: 6 console, 8 container; -1 none.
+    // The panel that replaces the action bar (6 console, 8 container, 17
+    // death, 25 or 26 the popup, ...; -1 none). The setter only records it.
     int32_t GetModalPanelId() const { return m_nModalPanelId; }
     void SetModalPanelId(int32_t nId) { m_nModalPanelId = nId; }
     // Message-history entries already written into the message window.
@@ -135,8 +138,13 @@ public:
     // Containers and doors draw their outlines while this is above 0.
     int32_t GetHighlightTicks() const { return m_nHighlightTicks; }
     void SetHighlightTicks(int32_t n) { m_nHighlightTicks = n; }
+    // The time-stop counter: the clock's stops and the modal panels that
+    // showed an interface a script had hidden; each start gives one back
+    // (u8 arithmetic).
     bool IsTimeStopped() const { return m_nTimeStopCount > 0; }
-    uint8_t& TimeStopCounter() { return m_nTimeStopCount; }
+    void ChangeTimeStopCount(bool bUp) { m_nTimeStopCount = uint8_t(m_nTimeStopCount + (bUp ? 1 : -1)); }
+    uint8_t GetTimeStopCount() const { return m_nTimeStopCount; }
+    void SetTimeStopCount(uint8_t n) { m_nTimeStopCount = n; }
     // While set, activation leaves a mode's time stop alone.
     void SetPauseHold(bool b) { m_bPauseHold = b ? 1 : 0; }
     bool IsConsoleOpen() const { return m_bConsoleOpen != 0; }
@@ -238,9 +246,6 @@ public:
     void StartTravel() {}
     void UpdatePartyBanter() { m_nBanterSteps++; }
     void UpdateSoundSetQueue() {}
-    // After the death movie: the plain pointer, the death panel asked for,
-    // the clock stopped and the game-ended mode.
-    void OpenDeathPanel();
     int32_t GetAreaUnloadingSteps() const { return m_nAreaUnloadingSteps; }
     int32_t GetBanterSteps() const { return m_nBanterSteps; }
     int32_t GetArbitrationOpenings() const { return m_nArbitrationOpenings; }
@@ -289,6 +294,12 @@ public:
     void SetArbitrationSelection(int32_t n) { m_nArbitrationSelection = n; }
     int32_t GetConfirmStrref() const { return m_nConfirmStrref; }
     void SetConfirmStrref(int32_t n) { m_nConfirmStrref = n; }
+    int32_t GetConfirmButtonStrref(int n) const { return n >= 0 && n < 2 ? m_anConfirmButtonStrrefs[n] : -1; }
+    void SetConfirmButtonStrref(int n, int32_t nStrref)
+    {
+        if (n >= 0 && n < 2)
+            m_anConfirmButtonStrrefs[n] = nStrref;
+    }
     std::vector<CVoiceQueueEntry>* GetSoundSetQueue() { return &m_soundSetQueue; }
 
     // ---- Scripted view, pointer and movies ----
@@ -399,17 +410,11 @@ public:
     void SetActionHoldDelay(int32_t n) { m_nActionHoldDelay = n; }
     int32_t GetActionHoldDelay() const { return m_nActionHoldDelay; }
     bool IsActionHeld() const { return m_bActionHold != 0 && m_nActionHoldDelay <= 0; }
-    // The interface hidden by a game mode; the counter counts the modes
-    // that hid it.
-    void HideInterface() { m_bInterfaceHidden = 1; }
-    void ShowInterface() { m_bInterfaceHidden = 0; }
-    bool IsInterfaceHidden() const { return m_bInterfaceHidden != 0; }
+    // The interface is hidden while the UI manager's hidden flag is set
+    // (HideInterface and ShowInterface below); the counter counts the
+    // modes that hid it.
+    bool IsInterfaceHidden() const { return m_manager.IsHidden(); }
     uint8_t& ModeHideCounter() { return m_nModeHideCount; }
-    // The clock's requests that showed the interface while a script had
-    // hidden it; each start of the clock gives one back (u8 arithmetic).
-    bool IsInterfaceShownTemporarily() const { return m_nTemporaryInterfaceCount > 0; }
-    void ChangeTemporaryInterfaceCount(bool bUp) { m_nTemporaryInterfaceCount = uint8_t(m_nTemporaryInterfaceCount + (bUp ? 1 : -1)); }
-    uint8_t GetTemporaryInterfaceCount() const { return m_nTemporaryInterfaceCount; }
     // Game time that a jump of the clock skipped; the next timer update
     // hands it to every loaded area (CGameArea::PassTime) and clears it;
     // with bActive the visible area applies its lists at once.
@@ -426,23 +431,6 @@ public:
     bool IsCtrlDown() const { return m_bCtrlKey != 0; }
     bool IsShiftDown() const { return m_bShiftKey != 0; }
     void SetModifierKeys(bool bCtrl, bool bShift) { m_bCtrlKey = bCtrl ? 1 : 0, m_bShiftKey = bShift ? 1 : 0; }
-    // 8 while the container panel is open.
-    int32_t GetPanelState() const { return m_nPanelState; }
-    void SetPanelState(int32_t nState) { m_nPanelState = nState; }
-    void CloseContainerPanel() { m_nPanelState = 0; }
-    // Opens the container panel over the container the game notes as being
-    // looted; the looter becomes the panel's user, whose next action closes
-    // it again. The panel's controls and the opening sound come with the
-    // panel itself.
-    void OpenContainerPanel();
-    static constexpr int32_t kContainerPanelOpen = 8;
-    // A container's items changed: an open container panel shows them
-    // anew. Until the panel is drawn, the refreshes are only counted.
-    void RefreshContainerPanel() { m_nContainerRefreshes += m_nPanelState == kContainerPanelOpen ? 1 : 0; }
-    int32_t GetContainerRefreshCount() const { return m_nContainerRefreshes; }
-    // The pending request: 8 while the container panel is open, 17 once
-    // the game is over (the death panel).
-    int32_t GetPendingRequest() const { return m_nPanelState; }
     CAreaWeather& GetWeather() { return m_weather; }
     // The debug keys' forced surge number: above 0 every cast at a point
     // that may surge does.
@@ -589,9 +577,6 @@ public:
     }
 
     // ---- Scripted modes and pause requests ----
-    // Runs what the pending request holds open (the container panel or
-    // another bottom panel closes) and clears it.
-    void ProcessPendingRequest() { m_nPanelState = 0; }
     // A wish of a creature, door, container or region to pause the game
     // with a line; the tick shows the line and pauses. Object id -1: none.
     struct CAutoPauseRequest {
@@ -621,9 +606,10 @@ public:
     // failure logged once): false then, and an unload 45 ticks or more
     // later tries again.
     bool UnloadArea(CGameArea* pArea);
-    // The quick-loot bar of items near the leader. The bar comes with the
-    // interface panels; until then the refresh does nothing.
-    virtual void UpdateQuickLootPanel() {}
+    // The quick-loot bar of items near the leader (panel 32) is placed over
+    // the active message panel and shows the leader's page of ten
+    // (screens/world/ScreenWorldModal.cpp).
+    virtual void UpdateQuickLootPanel();
     // The bar opens (panel 32 active, then refilled) and shuts.
     void ShowQuickLootPanel();
     void HideQuickLootPanel();
@@ -713,14 +699,10 @@ private:
     int32_t m_nProtagonistInAR4000Ticks = 0;                    // world ticks of that gathering
     uint8_t m_bActionHold = 0;                        // the scripts' action hold is set
     int32_t m_nActionHoldDelay = 0;                   // its countdown, world ticks
-    uint8_t m_bInterfaceHidden = 0;                   // the interface is hidden
     uint8_t m_nModeHideCount = 0;                     // modes that hid the interface
-    uint8_t m_nTemporaryInterfaceCount = 0;           // clock requests that showed a hidden interface
     uint32_t m_nTimeToPass = 0;                // jumped ticks not yet given to the areas
     uint8_t m_bDialogLayout = 0;                      // the dialog layout is on
     uint8_t m_bPointerCapture = 0;                    // a control holds the pointer
-    int32_t m_nPanelState = 0;                        // 8: container panel open
-    int32_t m_nContainerRefreshes = 0;                // refreshes the open container panel got
     uint8_t m_nForcedSurge = 0;                       // forced surge number of the debug keys
     CAreaWeather m_weather;                           // the weather
     std::unique_ptr<CGameDialog> m_pDialog;           // the running conversation; owned
@@ -817,6 +799,7 @@ private:
     int32_t m_nLooterTopRow = 0;                      // looter's first row
     int32_t m_nArbitrationSelection = 0;              // arbitration panel's selection
     int32_t m_nConfirmStrref = -1;                    // confirm popup's question
+    int32_t m_anConfirmButtonStrrefs[2] = {-1, -1};   // its buttons' texts: control i + 1
 
     // ==== Voiced lines ====
 public:
@@ -893,12 +876,7 @@ public:
     // The console's toggle: bAtPointer aims the console at the object under
     // the pointer, otherwise at none (and with Shift the box empties).
     void ToggleConsole(bool bAtPointer);
-    // Least forms that the chat box, the console panel and the dialog
-    // panel grow: a session's chat box opens and takes the keyboard; the
-    // console panel (6) takes the bottom panel's place and lets it go; the
-    // dialog goes on with the panel button's choice.
-    void OpenConsolePanel() { m_nModalPanelId = kConsolePanel; }
-    void CloseConsolePanel() { m_nModalPanelId = -1; }
+    // The dialog goes on with the panel button's choice.
     void ChooseDialogReply() { OnDialogButton(); }
     bool IsInDialog() const;
     static constexpr int32_t kConsolePanel = 6;
@@ -940,4 +918,103 @@ private:
     bool IsPointerOverEmptyView(CGameArea& area) const;
 
     // ==== end of the keyboard ====
+
+    // ==== Modal panels, the console, the container panel, the hidden
+    //      interface, the death panel and the popup
+    //      (screens/world/ScreenWorldModal.cpp, ScreenWorldContainer.cpp) ====
+public:
+    static constexpr int32_t kContainerPanelId = 8;
+    static constexpr int32_t kDeathPanelId = 17;
+    // Records the modal panel and clears the tooltip; with the quick-loot
+    // toggle (panel 3, control 63) on, the quick-loot bar hides meanwhile.
+    void SetModalPanel(int32_t nPanelId);
+    // No modal panel; the quick-loot bar comes back with its toggle on.
+    void ClearModalPanel();
+    // Closes the console (6), the container (8), the arbitration (16, 24)
+    // or the popup (25, 26); any other id, the death panel and the
+    // dialog's panels among them, stays.
+    void CloseModalPanel();
+    // The script console takes the action bar's place and the keyboard.
+    void OpenConsolePanel();
+    void CloseConsolePanel();
+    // The container the game notes as looted, in panel 8: nothing in this
+    // machine's own dialog; the message panel to come back to is kept, the
+    // rows start at 0, the type's sound plays and its picture shows, the
+    // looter's encumbrance and the party's gold are filled in.
+    void OpenContainerPanel();
+    void CloseContainerPanel();
+    // Redraws the slots that show the item (-1: all six) of the looted
+    // container while panel 8 is active.
+    virtual void InvalidateContainerSlot(uint32_t nContainerId, int16_t nItem);
+    // (items + 2) / 3; the looter side has 8 rows.
+    int32_t GetContainerRowCount(int32_t nContainerId) const;
+    int32_t GetContainerSlotCount() const { return 8; }
+    // Control 54 and the gold label from the looter (a looter that does not
+    // resolve leaves them).
+    void RefreshContainerLooter();
+    // The gold label while the container panel is the modal panel.
+    void UpdateContainerGold();
+    // A click on container slot 0-5 or looter slot 10-13 of the panel: the
+    // item moves to the other side when this machine controls the looter;
+    // every failed move is undone, ending in the game's last resort.
+    void OnContainerSlotClick(int32_t nSlot);
+    void OnLooterSlotClick(int32_t nSlot);
+    // The last top row of a side (the container's row count; 6 for the
+    // looter) and the rows its scroll bar counts (two more; 8).
+    int32_t GetContainerTopRowLimit(bool bContainerSide) const;
+    int32_t GetContainerSideRows(bool bContainerSide) const;
+    int32_t GetRestoreMessagePanel() const { return m_nRestoreMessagePanel; }
+    // The sound the panels played last through the interface channel; the
+    // container, item and popup sounds name it (empty: none yet).
+    const CString& GetLastPanelSound() const { return m_strLastPanelSound; }
+    void PlayPanelSound(const char* pszSound);
+
+    // Sets the UI manager's hidden flag; the view moves left by panel 0's
+    // width so that the world under it stays put, and snow and rain start
+    // again over the new view. ShowInterface is the mirror and redraws.
+    void HideInterface();
+    void ShowInterface();
+    // Every other screen comes up: the recorded modal panel closes (the
+    // death panel too), without the quick-loot bar coming back.
+    void OnLeaveEngine() override;
+    // The party died: panel 17 with the load and leave buttons; the clock
+    // stops and the mode is 0x1000.
+    void OpenDeathPanel();
+    void CloseDeathPanel();
+    // The yes/no popup with n buttons over m_nConfirmStrref and the
+    // buttons' strrefs; a click on control k answers k - 1.
+    void OpenConfirmPanel(int32_t nButtons);
+    void CloseConfirmPanel();
+    // Least form that the arbitration panel grows: the panel goes and the
+    // action bar comes back.
+    void ClosePartyArbitration();
+    virtual void OnConfirmChoice(int32_t nChoice) { m_nLastConfirmChoice = nChoice; }
+    int32_t GetLastConfirmChoice() const { return m_nLastConfirmChoice; }
+    // Panel 0 control 8 shows only in a session.
+    void UpdateMultiplayerButton();
+    // Panels 33, 34, 0 and 1 keep to their corners of the screen.
+    void OnWindowChanged() override;
+    // The visible area's view takes the new size.
+    void OnResize(int32_t nWidth, int32_t nHeight) override;
+
+private:
+    // Steps 1 and 5 of the container panel: the hidden interface shown and
+    // the time-stop counter up (when it shows, only while positive).
+    void StopTimeForPanel();
+    void ResumeTimeForPanel();
+    // The view moves right (+1) or left (-1) by panel 0's width and the
+    // weather follows.
+    void ShiftViewForInterface(int nDirection);
+    void SetPanelActive(int32_t nPanelId, bool bActive);
+    bool IsQuickLootToggleOn() const;
+    void RedrawContainerPanel();
+    // The side of scroll bar nBar (52 container, 53 looter) shows nTop.
+    void ScrollContainerSide(uint32_t nBar, int32_t nTop);
+    void MoveIntoPack(CVisGame& game, CGameSprite& looter, int32_t nContainer, uint16_t nIndex, CItem* pHand);
+
+    int32_t m_nRestoreMessagePanel = 4;  // message panel back when the container panel closes
+    int64_t m_nShownGold = -1;           // the gold label's value; -1 none yet
+    CString m_strLastPanelSound;         // what PlayPanelSound played last
+    int32_t m_nLastConfirmChoice = -1;   // the popup's last answer
+    // ==== end of modal panels ====
 };

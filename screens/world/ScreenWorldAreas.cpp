@@ -77,11 +77,14 @@ void CScreenWorld::UpdateAreas(bool bActive)
             pArea->m_bHoverPicked = 0;
             HoverFromPortraits(*pArea);
         }
-        // The leader's list of nearby ground items comes with the creatures'
-        // quick-loot list; the bar is refreshed for every loaded area.
+        // The leader's list of nearby ground items is rebuilt and the bar
+        // refreshed for every loaded area.
         CGameObject* pLeader = nullptr;
-        if (CObjectTable::GetObject(pGame->GetSelectionGroup().GetLeader(), pLeader) == 0)
+        if (CObjectTable::GetObject(pGame->GetSelectionGroup().GetLeader(), pLeader) == 0) {
+            if (auto* pSprite = dynamic_cast<CGameSprite*>(pLeader))
+                pSprite->RebuildGroundItemList();
             UpdateQuickLootPanel();
+        }
         if (bHover)
             HoverFromGroundItems(*pArea);
         pArea->AIUpdate();

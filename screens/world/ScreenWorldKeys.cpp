@@ -563,7 +563,7 @@ void CScreenWorld::BottomPanelKey()
     if (m_nModalPanelId == GetPanel29Id())
         ChooseDialogReply();
     else
-        ProcessPendingRequest();
+        CloseModalPanel();
 }
 
 void CScreenWorld::ToggleConsole(bool bAtPointer)
@@ -613,7 +613,7 @@ void CScreenWorld::OnKeyUp(int32_t nKeys)
                 pArea->SetTabHeld(false);
             continue;
         }
-        if ((m_nModalPanelId != -1 && m_nModalPanelId != kContainerPanelOpen) || IsChatEditBoxTyping())
+        if ((m_nModalPanelId != -1 && m_nModalPanelId != kContainerPanelId) || IsChatEditBoxTyping())
             continue;
         if (m_nModalPanelId != kConsolePanel && nMode == 0xFFFFFFFFu)
             BindingKeyUp(FindKeyBinding(nKey));

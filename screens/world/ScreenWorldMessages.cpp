@@ -77,7 +77,7 @@ POSITION CScreenWorld::ShowMessage(const CString& strName, const CString& strTex
                                                        bScrollToTop != 0);
     const CUIPanel* pSmall = Panel(kMessagePanel);
     if (pos != nullptr && m_pMessageText->GetEntryLineCount(pos) >= kLongEntryLines && pSmall != nullptr &&
-        pSmall->IsActive() && !m_manager.IsHidden() && m_bInterfaceHidden == 0)
+        pSmall->IsActive() && !IsInterfaceHidden())
         SwitchToLargeMessageWindow();
     return pos;
 }
@@ -222,8 +222,8 @@ void CScreenWorld::OpenChat()
     const CUIPanel* pSmall = Panel(kMessagePanel);
     if (!IsSessionOpen() || pSmall == nullptr || !pSmall->IsActive())
         return;
-    if (m_manager.IsHidden() || m_bInterfaceHidden != 0) {
-        m_manager.SetHidden(false);
+    if (IsInterfaceHidden()) {
+        m_nTimeStopCount = 0;
         ShowInterface();
     }
     if (!SwitchToLargeMessageWindow())

@@ -246,7 +246,6 @@ TEST_F(AreaWorkTest, TiledObjectToggleTwiceGivesItsCellsBack)
 TEST_F(AreaWorkTest, ContainerItemsSentThroughOneMessageAreAppendedWhenItRuns)
 {
     Handler().Update();
-    m_pApp->GetWorldScreen()->SetPanelState(CScreenWorld::kContainerPanelOpen);
     auto* pItem = new CItem(CResRef() = "OSITEM1", 3, 0, 0, 0, 0);
     const int nQueuedForDeletion = m_pGame->GetQueuedDeletionCount();
     Chest().AddItem(pItem, 1, CGameContainer::kAppendSlot, true);
@@ -261,7 +260,6 @@ TEST_F(AreaWorkTest, ContainerItemsSentThroughOneMessageAreAppendedWhenItRuns)
     ASSERT_EQ(Chest().GetItemCount(), 1);
     EXPECT_NE(Chest().PeekItem(0), pItem);
     EXPECT_EQ(Chest().PeekItem(0)->GetResRef(), "OSITEM1");
-    EXPECT_EQ(m_pApp->GetWorldScreen()->GetContainerRefreshCount(), 1);
 
     // Without sending, the item is appended at once.
     Chest().AddItem(new CItem(CResRef() = "OSITEM2", 0, 0, 0, 0, 0), 1, CGameContainer::kAppendSlot, false);

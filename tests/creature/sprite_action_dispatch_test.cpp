@@ -315,11 +315,11 @@ TEST_F(CreatureDispatchTest, ActionInstallResetsAndFollowPhaseByLuck)
 
     // The container panel this creature opened closes for a new action.
     m_pGame->SetOpenContainerUser(p->GetId());
-    m_pApp->GetWorldScreen()->SetPanelState(CScreenWorld::kContainerPanelOpen);
+    m_pApp->GetWorldScreen()->SetModalPanelId(CScreenWorld::kContainerPanelId);
     p->SetCurrentAction(Order(0));
-    EXPECT_EQ(m_pApp->GetWorldScreen()->GetPanelState(), CScreenWorld::kContainerPanelOpen);
+    EXPECT_EQ(m_pApp->GetWorldScreen()->GetModalPanelId(), CScreenWorld::kContainerPanelId);
     p->SetCurrentAction(Order(12));
-    EXPECT_EQ(m_pApp->GetWorldScreen()->GetPanelState(), 0);
+    EXPECT_EQ(m_pApp->GetWorldScreen()->GetModalPanelId(), -1);
 }
 
 // An idle step installs the empty action again. Over an id-0 record that

@@ -513,7 +513,7 @@ TEST_F(CreatureDropTest, ContainerUseCases)
 
         EXPECT_EQ(p->ExecuteAction(), c.nResult) << c.pszName;
         EXPECT_EQ(m_pGame->GetLootingContainerId(), c.bOpens ? pChest->GetId() : -1) << c.pszName;
-        EXPECT_EQ(m_pApp->GetWorldScreen()->GetPanelState() == CScreenWorld::kContainerPanelOpen, c.bOpens)
+        EXPECT_EQ(m_pApp->GetWorldScreen()->GetModalPanelId() == CScreenWorld::kContainerPanelId, c.bOpens)
             << c.pszName;
         EXPECT_EQ(p->GetQueueLength() == 0, c.bOpens) << c.pszName;
         const bool bReached = c.bMember && c.bSelected && !c.bGameOver;

@@ -100,7 +100,7 @@ TEST_F(GameOverTest, FreezesWaitsNinetyTicksPlaysTheMovieThenEnds)
     EXPECT_EQ(Ticks(1), -1);
     EXPECT_FALSE(m_pWorld->IsDeathMovieRunning());
     EXPECT_EQ(m_pGame->GetGameMode().GetMode(), CGameMode::kModeGameEnded);
-    EXPECT_EQ(m_pWorld->GetPendingRequest(), 17);
+    EXPECT_EQ(m_pWorld->GetModalPanelId(), CScreenWorld::kDeathPanelId);
     EXPECT_FALSE(m_pGame->GetWorldTimer().IsActive());
     EXPECT_EQ(m_pGame->GetGameOverState(), 1);
 }

@@ -167,10 +167,10 @@ TEST_F(PartyTest, BarStateFollowsTheSelection)
         EXPECT_EQ(m_pGame->GetButtonArray().GetState(), c.nState) << "class " << c.klass;
     }
     m_pGame->GetSelectionGroup().AddMember(Make(2));
-    m_pApp->GetWorldScreen()->SetPanelState(8);
+    m_pApp->GetWorldScreen()->SetModalPanelId(CScreenWorld::kContainerPanelId);
     m_pGame->UpdateButtonBarForSelection();
     EXPECT_EQ(m_pGame->GetButtonArray().GetState(), 109);
-    EXPECT_EQ(m_pApp->GetWorldScreen()->GetPanelState(), 0);  // the container panel closed
+    EXPECT_EQ(m_pApp->GetWorldScreen()->GetModalPanelId(), -1);  // the container panel closed
     m_pGame->GetSelectionGroup().RemoveAll();
     m_pGame->GetSelectionGroup().AddMember(CObjectTable::MakeId(0, 5000));
     m_pGame->UpdateButtonBarForSelection();

@@ -120,11 +120,11 @@ TEST_F(WorldClockTest, StoppingShowsAHiddenInterfaceUntilStarted)
     Clock().StopTime();
     EXPECT_FALSE(World().IsInterfaceHidden());
     Clock().StopTime();  // a nested request
-    EXPECT_EQ(World().GetTemporaryInterfaceCount(), 2);
+    EXPECT_EQ(World().GetTimeStopCount(), 2);
     Clock().StartTime();
     EXPECT_TRUE(World().IsInterfaceHidden());
     Clock().StartTime();
-    EXPECT_EQ(World().GetTemporaryInterfaceCount(), 0);
+    EXPECT_EQ(World().GetTimeStopCount(), 0);
     // In the game-over mode the interface is left alone.
     m_pGame->GetGameMode().SetMode(CGameMode::kModeGameOver);
     Clock().StopTime();

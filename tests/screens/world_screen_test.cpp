@@ -156,13 +156,15 @@ TEST_F(WorldScreenActivation, ComingBackReleasesAModesTimeStopUnlessThePauseHold
     SetMode(0x10001);
     for (bool bHold : {true, false}) {
         SCOPED_TRACE(bHold);
-        m_pWorld->TimeStopCounter() = 1;
+        m_pWorld->SetTimeStopCount(1);
         m_pWorld->SetPauseHold(bHold);
         m_pWorld->ShowInterface();
         m_pApp->SelectEngine(m_pApp->GetBootScreen());
         m_pApp->SelectEngine(m_pWorld);
         EXPECT_EQ(m_pWorld->IsTimeStopped(), bHold);
-        EXPECT_EQ(m_pWorld->IsInterfaceHidden(), !bHold);
+        // Without the hold the mode's stop hides it; with it the stop stays
+        // counted, and the clock restarted on the way back hides it again.
+        EXPECT_TRUE(m_pWorld->IsInterfaceHidden());
     }
 }
 

@@ -109,7 +109,7 @@ TEST_F(MessageActionTest, ScriptedModesTakeOverTheWorldScreen)
 {
     CEngine* pWorld = &World();
     m_pApp->SelectEngine(pWorld);
-    World().SetPanelState(8);  // the container panel is open
+    World().SetModalPanelId(CScreenWorld::kContainerPanelId);  // the container panel is open
     World().TogglePauseGame(0, 1, 0);
     m_pApp->GetCursor()->SetCursor(5, false, -1);
     m_pGame->SetPointerState(0);
@@ -118,7 +118,7 @@ TEST_F(MessageActionTest, ScriptedModesTakeOverTheWorldScreen)
     Run(121);
     Handler().Update();
     EXPECT_FALSE(World().IsPaused());
-    EXPECT_EQ(World().GetPendingRequest(), 0);
+    EXPECT_EQ(World().GetModalPanelId(), -1);
     EXPECT_EQ(m_pApp->GetCursor()->GetCursorNumber(), 0);
     EXPECT_EQ(m_pGame->GetPointerState(), 4);
     EXPECT_EQ(m_pArea->GetScrollState(), 0);
@@ -131,12 +131,12 @@ TEST_F(MessageActionTest, ScriptedModesTakeOverTheWorldScreen)
     // From another screen the world screen comes back; the request it held
     // is left to it, and the hidden interface does not unpause.
     m_pApp->SelectEngine(m_pApp->GetInventoryScreen());
-    World().SetPanelState(8);
+    World().SetModalPanelId(CScreenWorld::kContainerPanelId);
     World().TogglePauseGame(0, 1, 0);
     Run(338, 1);
     Handler().Update();
     EXPECT_EQ(m_pApp->GetActiveEngine(), pWorld);
-    EXPECT_EQ(World().GetPendingRequest(), 8);
+    EXPECT_EQ(World().GetModalPanelId(), CScreenWorld::kContainerPanelId);
     EXPECT_TRUE(World().IsPaused());
     EXPECT_EQ(m_pGame->GetGameMode().GetMode(), CGameMode::kModeHidden);
 }

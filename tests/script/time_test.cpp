@@ -138,7 +138,7 @@ TEST_F(TimeTest, IdleAndTheContainerPanel)
     // A creature whose container panel is open is never idle; others are.
     CGameSprite* pLooter = MakeCreature(cre_writer::Creature{});
     m_pGame->SetLootingContainer(Chest()->GetId(), pLooter->GetId());
-    m_pApp->GetWorldScreen()->SetPanelState(8);
+    m_pApp->GetWorldScreen()->SetModalPanelId(CScreenWorld::kContainerPanelId);
     EXPECT_EQ(Evaluate(*pLooter, 0x402B, 0), 0);
     EXPECT_EQ(Evaluate(*Gate(), 0x409E, 0, 0, ById(*pLooter)), 0);
     EXPECT_EQ(Evaluate(*Gate(), 0x402B, 0), 1);

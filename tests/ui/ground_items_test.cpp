@@ -63,6 +63,7 @@ protected:
         Item(nId)->SetItem(Ref(pszItem));
         Item(nId)->SetIcon(Ref("OSTICON"));
         Item(nId)->SetContainer(pile.GetId());
+        Item(nId)->SetEnabled(true);  // the bar's refresh left it without an entry
     }
     void FillBackpack()
     {
@@ -146,14 +147,18 @@ TEST_F(GroundItemButtons, PagingStaysWithinTheLeadersItems)
     m_pMember->RebuildGroundItemList();
     ASSERT_EQ(m_pMember->GetGroundItems().size(), 20u);
     m_pWorld->ShowQuickLootPanel();
-    // On page 1 of 20 items the click still allows page 2, not further.
-    m_pMember->SetGroundItemPage(1);
-    for (int nExpected : {2, 2}) {
+    // 20 items make pages 0 and 1: the bar's refresh between clicks (as
+    // every tick does) disables the button that would leave them.
+    m_pMember->SetGroundItemPage(0);
+    m_pWorld->UpdateQuickLootPanel();
+    for (int nExpected : {1, 1}) {
         ClickControl(32, 12);
+        m_pWorld->UpdateQuickLootPanel();
         EXPECT_EQ(m_pMember->GetGroundItemPage(), nExpected);
     }
-    for (int nExpected : {1, 0, 0}) {
+    for (int nExpected : {0, 0}) {
         ClickControl(32, 1);
+        m_pWorld->UpdateQuickLootPanel();
         EXPECT_EQ(m_pMember->GetGroundItemPage(), nExpected);
     }
 }

@@ -39,8 +39,8 @@ inline std::string Panels()
     portraits.controls.push_back(B(6, 50, 4));
     portraits.controls.push_back(B(7, 50, 20));
     portraits.controls.push_back(B(8, 50, 40));
-    Window leftTab{33, 0, 310, 30, 20, "", 0, {B(60, 0, 0)}};
-    Window rightTab{34, 994, 310, 30, 20, "", 0, {B(61, 0, 0)}};
+    Window leftTab{33, 0, 748, 30, 20, "", 0, {B(60, 0, 0)}};  // the bottom corners
+    Window rightTab{34, 994, 748, 30, 20, "", 0, {B(61, 0, 0)}};
     const Bytes chu = Write({side, portraits, Window{2, 0, 0, 1024, 768, "", 0, {}}, Window{3, 100, 440, 400, 40, "", 0, {}},
                              leftTab, rightTab});
     return std::string(chu.begin(), chu.end());

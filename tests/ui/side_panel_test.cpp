@@ -141,7 +141,7 @@ TEST_F(ColumnFold, BothColumnsStartShownAndTheLeftFoldMovesTheViewByTheScaledWid
     const CPoint ptBefore = ViewPosition();
     std::vector<uint32_t> px = Frame();
     EXPECT_EQ(At(px, 14, 145), kFrame[0]) << "the fold button drawn";
-    EXPECT_NE(At(px, 10, 315), kFrame[0]) << "the unfold button not drawn while the column shows";
+    EXPECT_NE(At(px, 10, 755), kFrame[0]) << "the unfold button not drawn while the column shows";
 
     Click(14, 145);
     EXPECT_FALSE(m_pWorld->IsLeftPanelShown());
@@ -154,8 +154,8 @@ TEST_F(ColumnFold, BothColumnsStartShownAndTheLeftFoldMovesTheViewByTheScaledWid
 
     // Unfolding from the tab's button brings the view back.
     px = Frame();
-    EXPECT_EQ(At(px, 10, 315), kFrame[0]) << "the unfold button drawn";
-    Click(10, 315);
+    EXPECT_EQ(At(px, 10, 755), kFrame[0]) << "the unfold button drawn";
+    Click(10, 755);
     EXPECT_TRUE(m_pWorld->IsLeftPanelShown());
     EXPECT_EQ(ViewPosition(), ptBefore);
     EXPECT_TRUE(Panel(0)->IsActive());
@@ -173,7 +173,7 @@ TEST_F(ColumnFold, TheRightFoldLeavesTheViewAndNothingFoldsWhileInputIsLocked)
     EXPECT_FALSE(Panel(1)->IsActive());
     EXPECT_TRUE(Panel(34)->IsActive());
     std::vector<uint32_t> px = Frame();
-    EXPECT_EQ(At(px, 1004, 315), kFrame[0]) << "the unfold button drawn while folded";
+    EXPECT_EQ(At(px, 1004, 755), kFrame[0]) << "the unfold button drawn while folded";
 
     auto* pFold = Control<CUIControlButtonToggleWorldP0C13>(0, 10);
     ASSERT_NE(pFold, nullptr);

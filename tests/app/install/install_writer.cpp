@@ -8,6 +8,7 @@
 #include "app/install/record_resources.h"
 #include "app/install/save_resources.h"
 #include "app/install/start_resources.h"
+#include "app/install/world_resources.h"
 
 #include "area/wed_writer.h"
 #include "ui/chu_writer.h"
@@ -154,10 +155,14 @@ Bytes WorldPanels()
     };
     // Panel 2 spans the screen, so the block of panels stays where it is laid out.
     Window full{2, 0, 0, 1024, 768, "", 0, {}};
-    return Write({side, portraits, full, actionBar, message, messagePanel(7, 600, 100, -1), messagePanel(12, 400, 300, -1),
-                  messagePanel(13, 600, 100, -1), messagePanel(14, 600, 100, -1), messagePanel(18, 600, 100, 3),
-                  messagePanel(22, 400, 300, 4), messagePanel(29, 600, 100, -1), messagePanel(30, 600, 100, 5),
-                  messagePanel(31, 600, 100, 5)});
+    std::vector<Window> windows = {side, portraits, full, actionBar, message, messagePanel(7, 600, 100, -1),
+                                   messagePanel(12, 400, 300, -1), messagePanel(13, 600, 100, -1),
+                                   messagePanel(14, 600, 100, -1), messagePanel(18, 600, 100, 3),
+                                   messagePanel(22, 400, 300, 4), messagePanel(29, 600, 100, -1),
+                                   messagePanel(30, 600, 100, 5), messagePanel(31, 600, 100, 5)};
+    for (Window& w : world_resources::ModalPanels())
+        windows.push_back(w);
+    return Write(windows);
 }
 
 void AddPointerResources(std::vector<Bytes>& files, std::vector<KeyEntry>& entries)
@@ -227,6 +232,7 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
     save_resources::AddSaveResources(files, entries);
     mp_resources::AddMultiPlayerResources(files, entries);
     map_resources::AddMapResources(files, entries);
+    world_resources::AddWorldResources(files, entries);
     for (const char* pszName : {"GUIW", "GUIW10"}) {
         entries.push_back({pszName, kTypeChu, MakeLocator(0, 0, uint32_t(files.size()))});
         files.push_back(WorldPanels());

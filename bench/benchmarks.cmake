@@ -294,3 +294,5 @@ target_include_directories(bench_screens_save PRIVATE ${PROJECT_SOURCE_DIR}/test
 # 20,000 message lines through the world screen's window (switching to the large one halfway) beside DisplayString on one text area.
 ostrel_benchmark(message_window.cpp LIBS screens app game ui)
 target_include_directories(bench_message_window PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# The stored-spell choices of 60 memorised spells against a 40-row exclusion table, beside the same name tests.
+ostrel_benchmark(stored_spells.cpp LIBS screens resource)

@@ -179,19 +179,16 @@ void CScreenWizSpell::FillSelectionRows(CUIPanel& panel)
     if (pGame == nullptr)
         return;
     const CGameRules& rules = pGame->GetRules();
-    // Rows are read from 0 until the first one that is not valid; a table's
-    // default cell answers past its end, so the walk also stops at the
-    // last row number there is.
     auto fill = [&](CUIControlTextDisplay* pList, bool bTargets) {
-        int32_t nName = 0, nDescription = 0;
-        for (uint32_t nRow = 0; nRow < UINT16_MAX; nRow++) {
-            const bool bValid = bTargets ? rules.IsContingencyTarget(nName, nDescription, uint16_t(nRow))
-                                         : rules.IsContingencyCondition(nName, nDescription, uint16_t(nRow));
-            if (!bValid)
-                break;
-            if (nName != -1 && pList != nullptr)
-                TextDisplayAppend(pList, ChoiceText(nName), int32_t(nRow), false);
-        }
+        stored_spell_choice::ForEachValidRow(
+            [&](uint16_t nRow, int32_t& nName, int32_t& nDescription) {
+                return bTargets ? rules.IsContingencyTarget(nName, nDescription, nRow)
+                                : rules.IsContingencyCondition(nName, nDescription, nRow);
+            },
+            [&](int32_t nRow, int32_t nName) {
+                if (pList != nullptr)
+                    TextDisplayAppend(pList, ChoiceText(nName), nRow, false);
+            });
     };
     if (m_nMode == 1) {
         int32_t nName = 0, nDescription = 0;
@@ -297,26 +294,18 @@ void CScreenWizSpell::UpdateSelection(CUIPanel& panel)
 void CScreenWizSpell::ShowSelectionButtons(CUIPanel& panel)
 {
     auto button = [&](uint32_t nId) { return dynamic_cast<CUIControlButtonWizSpellP6C11*>(panel.GetControl(nId)); };
-    const int32_t n = int32_t(m_spellList.size());
-    int32_t p = m_nListPosition;
-    const uint32_t nFirst = p == 0 ? kChoiceFirstButton : kChoiceFirstButton + 1;
-    if (p != 0)
-        if (CUIControlButtonWizSpellP6C11* pArrow = button(kChoiceFirstButton)) {
-            pArrow->SetArrow(true);
-            pArrow->SetEnabled(true);
-        }
-    const int32_t nShown = int32_t(kChoiceLastButton - nFirst);
-    if (n - nShown >= 0 && p >= n - nShown)
-        p = n - nShown - 1 < 0 ? 0 : n - nShown - 1;
-    m_nListPosition = int16_t(p);
-    uint32_t nLast = kChoiceLastButton;
-    if (n - p > int32_t(kChoiceLastButton + 1 - nFirst)) {
-        nLast = kChoiceLastButton - 1;
-        if (CUIControlButtonWizSpellP6C11* pArrow = button(kChoiceLastButton)) {
-            pArrow->SetArrow(false);
+    const stored_spell_choice::CChoicePage page =
+        stored_spell_choice::PageChoices(int32_t(m_spellList.size()), m_nListPosition);
+    m_nListPosition = int16_t(page.nPosition);
+    for (uint32_t nId : {kChoiceFirstButton, kChoiceLastButton}) {
+        CUIControlButtonWizSpellP6C11* pArrow = button(nId);
+        if (pArrow != nullptr && (nId == kChoiceFirstButton ? page.bPrevious : page.bNext)) {
+            pArrow->SetArrow(nId == kChoiceFirstButton);
             pArrow->SetEnabled(true);
         }
     }
+    const uint32_t nFirst = page.nFirst, nLast = page.nLast;
+    const int32_t p = page.nPosition;
     size_t nEntry = size_t(p);
     for (uint32_t nId = nFirst; nId <= nLast; nId++, nEntry++) {
         CUIControlButtonWizSpellP6C11* pButton = button(nId);

@@ -73,4 +73,25 @@ void Rebuild(CStoredSpellChoiceList& list, const std::vector<CResRef>& ready, in
     }
 }
 
+CChoicePage PageChoices(int32_t nEntries, int32_t nPosition)
+{
+    constexpr uint32_t kFirst = 11, kLast = 21;
+    CChoicePage page;
+    int32_t p = nPosition < 0 ? 0 : nPosition;
+    page.bPrevious = p != 0;
+    page.nFirst = p == 0 ? kFirst : kFirst + 1;
+    // A page that would run short ends with the last entry; a list
+    // shorter than the page never moves.
+    const int32_t nShown = int32_t(kLast - page.nFirst);
+    if (nEntries - nShown >= 0 && p >= nEntries - nShown)
+        p = nEntries - nShown - 1 < 0 ? 0 : nEntries - nShown - 1;
+    page.nPosition = p;
+    page.nLast = kLast;
+    if (int64_t(nEntries) - p > int64_t(kLast + 1 - page.nFirst)) {
+        page.nLast = kLast - 1;
+        page.bNext = true;
+    }
+    return page;
+}
+
 }  // namespace stored_spell_choice

@@ -33,4 +33,31 @@ void Add(CStoredSpellChoiceList& list, const CResRef& spell, const CResRef& sour
 void Rebuild(CStoredSpellChoiceList& list, const std::vector<CResRef>& ready, int32_t nLevel,
              const C2DArray& exclusions);
 
+// The rows of a condition or target table from row 0 until the first that
+// is not valid (bound by the row numbers there are); a row whose name is -1
+// is passed over. isRow reads a row's name and description.
+template <class FIsRow, class FAdd>
+void ForEachValidRow(FIsRow isRow, FAdd add)
+{
+    int32_t nName = 0, nDescription = 0;
+    for (uint32_t nRow = 0; nRow < UINT16_MAX; nRow++) {
+        if (!isRow(uint16_t(nRow), nName, nDescription))
+            break;
+        if (nName != -1)
+            add(int32_t(nRow), nName);
+    }
+}
+
+// Which of the spell buttons 11..21 show what for n entries from position
+// p: the first and last button of entries, the position after its clamp,
+// and the two arrows.
+struct CChoicePage {
+    uint32_t nFirst = 11;
+    uint32_t nLast = 21;
+    int32_t nPosition = 0;
+    bool bPrevious = false;
+    bool bNext = false;
+};
+CChoicePage PageChoices(int32_t nEntries, int32_t nPosition);
+
 }  // namespace stored_spell_choice

@@ -220,6 +220,29 @@ TEST_F(StoredSpellLevels, MaximumZeroShowsLevelZero)
     EXPECT_EQ(Offer(), "OSMAG01:1 OSMAG02:1 OSMAG03:1 ");
 }
 
+// A level with memorised spells is a stop for the level steps, but only
+// below the maximum; the level search brings a shown level above the
+// maximum down.
+TEST_F(StoredSpellLevels, StepsStopAtMemorisedLevelsBelowTheMaximum)
+{
+    cre_writer::Creature c = sr::Caster(1, 1, 2, 2, 0, 3);
+    cre_writer::AddBook(c, 1, 2, 2, {WizardSpell(20)}, {{WizardSpell(20), 1, 0}});
+    Join(c);
+    m_pWizard->SetPortraitSelection(m_pGame->GetNumCharacters() - 1);
+    Start(2, 3, 0);
+    Click(9);
+    EXPECT_EQ(m_pWizard->GetSelectionLevel(), 0) << "level 3 is not below the maximum 2";
+    m_pWizard->ClosePopup();
+    Start(3, 3, 0);
+    Click(9);
+    EXPECT_EQ(m_pWizard->GetSelectionLevel(), 2);
+    EXPECT_EQ(Offer(), "OSMAG20:1 ");
+    EXPECT_EQ(Label(6, 0x1000001D), "Level 3 spells");
+    Click(10);
+    EXPECT_EQ(m_pWizard->GetSelectionLevel(), 0);
+    EXPECT_EQ(Offer(), "OSMAG01:1 OSMAG02:1 ");
+}
+
 // The title and help by source spell, whatever its letter case.
 TEST_F(StoredSpellChoice, SourceSpellPicksTheTexts)
 {
@@ -305,6 +328,12 @@ TEST_F(StoredSpellConfirm, ConditionTargetAndSpellMakeTheContingency)
     EXPECT_FALSE(DoneEnabled());
     ClickAt(Inside(sr::SelectionRow(false)));
     EXPECT_EQ(m_pWizard->GetCondition(), 0);
+    uint32_t nColor = 0;
+    ASSERT_TRUE(Control<CUIControlTextDisplay>(6, 4)->GetEntryTextColor(0, nColor));
+    EXPECT_EQ(nColor, 0x66FFu);
+    CString strName, strHelp;
+    ASSERT_TRUE(Control<CUIControlTextDisplay>(6, 25)->GetEntryText(0, strName, strHelp));
+    EXPECT_STREQ(strHelp, "When condition 0 holds.");
     m_pWizard->SelectTarget(1);
     m_pWizard->UpdateSelectionPanel();
     EXPECT_TRUE(DoneEnabled());

@@ -76,10 +76,17 @@ chu_writer::Window SelectionPanel()
     auto at = [](uint32_t nId, const Place& p, const char* pszCell = "") {
         return ButtonAt(nId, p, kStoredX, kStoredY, pszCell);
     };
+    // The lists' text is coloured apart from their background, so that an
+    // entry can take a colour of its own.
+    auto list = [](uint32_t nId, uint16_t x) {
+        Control c = TextArea(nId, x, 20, 200, 120, "NORMAL");
+        Put32(c, 30, 0xC0C0C0);
+        return c;
+    };
     Window w{6, int16_t(kStoredX), int16_t(kStoredY), 980, 360, "", 0, {}};
-    w.controls = {TextArea(4, 20, 20, 200, 120, "NORMAL"),
+    w.controls = {list(4, 20),
                   ScrollBar(5, 222, 20, 10, 120, "OSTSCRL", 4),
-                  TextArea(6, 250, 20, 200, 120, "NORMAL"),
+                  list(6, 250),
                   ScrollBar(7, 452, 20, 10, 120, "OSTSCRL", 6),
                   Label(0x10000000, 20, 0, 200, 18, kNoStrref, "NORMAL"),
                   Label(0x10000001, 250, 0, 200, 18, kNoStrref, "NORMAL"),

@@ -318,6 +318,23 @@ TEST_F(StoredSpellConfirm, ModeTwoNeedsEveryCountedPick)
     EXPECT_EQ(r.m_nParam3, 1u);
 }
 
+// Picks all cast on the caster alone make the sequencer's spell end "P".
+TEST_F(StoredSpellConfirm, PicksOnTheCasterAloneEndThePlayedSpellP)
+{
+    cre_writer::Creature c = sr::Caster(1, 1, 0, 0, 0, 2);
+    cre_writer::AddBook(c, 1, 0, 2, {sr::kSelfSpell}, {{sr::kSelfSpell, 1, 0}});
+    Join(c);
+    m_pWizard->SetPortraitSelection(m_pGame->GetNumCharacters() - 1);
+    Start(9, 1, 2, "OSSEQ");
+    Click(11);
+    Click(27);
+    const CObjectMessageHandler& messages = m_pApp->GetObjectMessageHandler();
+    ASSERT_EQ(messages.GetQueuedCount(), 2);
+    auto* pLearn = dynamic_cast<const CMessageAddEffect*>(messages.GetQueued(1));
+    ASSERT_NE(pLearn, nullptr);
+    EXPECT_EQ(Name(pLearn->GetEffect()->GetRecord().m_resRef), "OSSEQP");
+}
+
 // A condition and a target picked with a spell: Done (Return here) adds
 // the contingency of those rows; the previous screen comes back.
 TEST_F(StoredSpellConfirm, ConditionTargetAndSpellMakeTheContingency)

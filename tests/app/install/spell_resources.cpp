@@ -152,7 +152,7 @@ Bytes WizardPanels()
     return chu_writer::Write(w);
 }
 
-Bytes SpellOf(uint16_t nType, int n, const char* pszIcon)
+Bytes SpellOf(uint16_t nType, int n, const char* pszIcon, uint8_t nTarget = 1)
 {
     spl_writer::Spell spell;
     spell.type = nType;
@@ -161,6 +161,7 @@ Bytes SpellOf(uint16_t nType, int n, const char* pszIcon)
     spell.icon = pszIcon;
     spl_writer::Ability ability;
     ability.location = 2;
+    ability.target = nTarget;
     ability.icon = pszIcon;
     spell.abilities.push_back(ability);
     Bytes bytes = spl_writer::Write(spell);
@@ -285,6 +286,7 @@ std::vector<SpellFile> SpellFiles()
         {WizardSpell(kTableSpell), kTypeTable, "2da",
          Text("2DA V1.0\n****\n   SPELL\n0 " + WizardSpell(kTableSpell + 1) + "\n1 " + WizardSpell(kTableSpell + 2) + "\n")},
         {"OSBLANK", kTypeSpl, "spl", SpellOf(1, 0, "")},
+        {kSelfSpell, kTypeSpl, "spl", SpellOf(1, 0, "OSSPLI", 4)},
     };
     for (int n = 1; n <= kSpellFiles; n++) {
         files.push_back({WizardSpell(n), kTypeSpl, "spl", SpellOf(1, n, "OSSPLI")});

@@ -24,7 +24,8 @@
 //   OSSPLC    the small icons: one 40 x 40 frame of kIconGrey;
 //   OSSPLB    the large icon: one 60 x 60 frame of kLargeIconGrey
 //   OSMAG01..OSMAG30  wizard spells (icon OSSPLI), OSPRI01..OSPRI30 priest
-//             spells, OSBLANK a wizard spell without an icon
+//             spells, OSBLANK a wizard spell without an icon, OSSELF a
+//             wizard spell cast on the caster alone (target 4)
 
 #include <cstdint>
 #include <string>
@@ -56,6 +57,7 @@ constexpr uint32_t kSpellNameStrref = 70000;  // + n: the name of spell n; + 100
 // kTableSpell names the spells kTableSpell + 1 and + 2. OSSPLB's frame 1
 // (the one the portrait drawer shows) is kStoredIconGrey.
 constexpr int32_t kStoredX = 20, kStoredY = 400;
+constexpr const char* kSelfSpell = "OSSELF";
 constexpr uint32_t kConditionStrref = 80000, kTargetStrref = 80010;
 constexpr int kExcludedSpell = 4, kLateSpell = 3, kTableSpell = 5;
 constexpr uint8_t kStoredIconGrey = 0x88;

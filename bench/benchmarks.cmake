@@ -309,3 +309,5 @@ target_include_directories(bench_screens_map_view PRIVATE ${PROJECT_SOURCE_DIR}/
 # 1,000 container panel slot clicks between a 60-item pile and the pack beside the same item moves and sounds.
 ostrel_benchmark(container_panel.cpp LIBS screens app game ui area creature)
 target_include_directories(bench_container_panel PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# The stored-spell choices of 60 memorised spells against a 40-row exclusion table, beside the same name tests.
+ostrel_benchmark(stored_spells.cpp LIBS screens resource)

@@ -222,11 +222,13 @@ int32_t CGameEffect296::ApplyEffect(CGameSprite& target)
 
 namespace {
 
-constexpr uint32_t kSelectionCountOf257 = 2;
+constexpr uint16_t kSelectionModeOf257 = 2;  // the spells are released on command
 
 // Opens the wizard screen's selection for the stored spells of an effect,
 // unless the party is lost; an open screen makes the effect wait a pass.
-bool StartSpellSelection(CGameEffect& effect, CGameSprite& target, uint16_t nCount, const CResRef& name)
+// The maximum level and the count come from the low bytes of the two
+// parameters.
+bool StartSpellSelection(CGameEffect& effect, CGameSprite& target, uint16_t nMode, const CResRef& name)
 {
     if (PartyIsLost())
         return true;
@@ -239,7 +241,7 @@ bool StartSpellSelection(CGameEffect& effect, CGameSprite& target, uint16_t nCou
     }
     CVisGame* pGame = Game();
     pScreen->SetPortraitSelection(pGame != nullptr ? pGame->GetPartySlot(target.GetId()) : -1);
-    pScreen->StartEffectSpellSelection(uint8_t(effect.GetParam1()), uint8_t(effect.GetParam2()), nCount, name);
+    pScreen->StartEffectSpellSelection(uint8_t(effect.GetParam1()), uint8_t(effect.GetParam2()), nMode, name);
     return true;
 }
 
@@ -256,7 +258,7 @@ int32_t CGameEffect234::ApplyEffect(CGameSprite& target)
 
 int32_t CGameEffect257::ApplyEffect(CGameSprite& target)
 {
-    if (StartSpellSelection(*this, target, uint16_t(kSelectionCountOf257), Name(GetRecord().m_parentResRef)))
+    if (StartSpellSelection(*this, target, kSelectionModeOf257, Name(GetRecord().m_parentResRef)))
         SetDone(true);
     return 1;
 }

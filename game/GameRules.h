@@ -272,6 +272,8 @@ public:
     int32_t GetWeaponSlotCount(uint8_t nClass, uint32_t nKit) const;
     bool IsContingencyCondition(int32_t& nFirst, int32_t& nSecond, uint16_t nRow) const;
     bool IsContingencyTarget(int32_t& nFirst, int32_t& nSecond, uint16_t nRow) const;
+    // "CONTINGX": per spell level the spells no storing effect may take.
+    const C2DArray& GetContingencyExclusions() const { return m_tCONTINGX; }
     int32_t GetIntModifier(const CDerivedStats& stats) const;
     int32_t GetIntModifier2(const CDerivedStats& stats) const;
     void GetIntoxicationModifier(uint8_t nConstitution, int32_t& nFirst, int32_t& nSecond, int32_t& nThird) const;

@@ -704,6 +704,17 @@ void CFactoryTable::OtherScreens()
     On(kWizSpell, {2, 8}).Row({{27, 51}}, "CUIControlButtonWizSpell").Row({{56, 64}}, "CUIControlButtonToggleWizSpellP2C56");
     On(kWizSpell, {3}).Row({2}, "CUIControlButtonStoreP14C2");
     On(kWizSpell, {4, 5, 100, 101}).Row({{0, 1}}, "CUIControlButtonWizSpellP4");
+    On(kWizSpell, {6})
+        .Row({{9, 10}}, "CUIControlButtonRepeatWizSpellP6C9")
+        .Row({{11, 21}}, "CUIControlButtonWizSpellP6C11")
+        .Row({{22, 24}}, "CUIControlButtonWizSpellP6C22")
+        .Row({27}, "CUIControlButtonWizSpellP3C5");
+    On(kWizSpell, {7})
+        .Row({2}, "CUIControlButtonWizSpellP3C5")
+        .Row({3}, "CUIControlScrollBarWizSpell")
+        .Row({{25, 29}, {31, 35}, {37, 41}}, "CUIControlButtonWizSpellP6C11")
+        .Row({{43, 47}}, "CUIControlButtonWizSpellP7C43");
+    On(kWizSpell, {2, 8}).Row({55}, "CUIControlButtonWizSpellP2C55");
 
     On(kWorldMap, {{0, 1}});
     On(kWorldMap, {1}).Row({7}, "CUIControlEditMultiPlayer");

@@ -7,6 +7,7 @@
 #include "creature/GameSprite.h"
 #include "game/GameOptions.h"
 #include "game/VisGame.h"
+#include "screens/spells/StoredSpellControls.h"
 #include "ui/GameButtonArray.h"
 #include "ui/UIControlLabel.h"
 #include "ui/UIManager.h"
@@ -22,6 +23,7 @@ const CScreenSpellBook::CBookLayout kWizardLayout = {
 constexpr uint8_t kBookClass = 19;
 constexpr int32_t kSpellsLeftStrref = 61256, kEraseQuestion = 63745, kEraseYes = 17507, kEraseNo = 13727;
 constexpr uint32_t kLastSlotControl = 26;
+constexpr uint32_t kStoredListButton = 55;
 
 void ShowPanel(CUIPanel* pPanel, bool bShown)
 {
@@ -53,6 +55,11 @@ void CScreenWizSpell::HidePopupPanels()
     m_manager.MovePanelAfter(kBookPanel, kMainPanel);
     m_pFlashTarget = nullptr;
     ShowPanel(Panel(kBookPanel), false);
+    for (uint32_t nId : {kSelectionPanel, kStoredListPanel}) {
+        if (CUIPanel* pPanel = Panel(nId))
+            pPanel->SetActive(false);
+    }
+    m_pReturnScreen = nullptr;
     CScreenSpellBook::HidePopupPanels();
 }
 
@@ -75,6 +82,14 @@ void CScreenWizSpell::PrepareMainPanel(CGameSprite& sprite)
     m_bMemorizationPanel = sprite.GetStoredAIType().MatchClass(kBookClass) ? 0 : 1;
     ShowPanel(Panel(kBookPanel), m_bMemorizationPanel == 0);
     ShowPanel(Panel(kMainPanel), m_bMemorizationPanel != 0);
+    bool bListed = false;
+    for (const CContingency& entry : sprite.GetDerivedStats().m_contingencies)
+        bListed = bListed || (entry.m_flags & CContingency::kSingleUse) != 0;
+    for (uint32_t nId : {kMainPanel, kBookPanel}) {
+        CUIPanel* pPanel = Panel(nId);
+        if (auto* pButton = dynamic_cast<CUIControlButtonWizSpellP2C55*>(pPanel != nullptr ? pPanel->GetControl(kStoredListButton) : nullptr))
+            pButton->SetUsable(bListed);
+    }
     if (m_bMemorizationPanel != 0)
         return;
     CString strLeft;
@@ -96,8 +111,16 @@ void CScreenWizSpell::RefreshPopup(uint32_t nPanel)
         UpdateMainPanel();
         return;
     }
-    CScreenSpellBook::RefreshPopup(nPanel);
     CUIPanel* pPanel = Panel(nPanel);
+    if (nPanel == kSelectionPanel && pPanel != nullptr) {
+        UpdateSelection(*pPanel);
+        return;
+    }
+    if (nPanel == kStoredListPanel && pPanel != nullptr) {
+        UpdateStoredSpellList(*pPanel);
+        return;
+    }
+    CScreenSpellBook::RefreshPopup(nPanel);
     if (nPanel != kDescriptionPanel || pPanel == nullptr)
         return;
     if (auto* pErase = dynamic_cast<CUIControlButton*>(pPanel->GetControl(kEraseButton))) {
@@ -121,15 +144,21 @@ void CScreenWizSpell::OnPopupDone()
     const uint32_t nTop = GetPopup();
     if (nTop == kMessagePanel || nTop == kQuestionPanel)
         OnPopupButton(0);
-    else if (nTop == kDescriptionPanel)
+    else if (!CanConfirmTopPopup())
+        return;
+    else if (nTop == kDescriptionPanel || nTop == kStoredListPanel)
         ClosePopup();
+    else if (nTop == kSelectionPanel)
+        ConfirmSelection();
 }
 
 void CScreenWizSpell::OnPopupCancel()
 {
     const uint32_t nTop = GetPopup();
-    if (nTop == kDescriptionPanel || nTop == kMessagePanel || nTop == kQuestionPanel)
+    if (nTop == kDescriptionPanel || nTop == kStoredListPanel || nTop == kMessagePanel || nTop == kQuestionPanel)
         ClosePopup();
+    else if (nTop == kSelectionPanel)
+        AbandonSelection();
 }
 
 void CScreenWizSpell::OnLeaveEngine()
@@ -155,6 +184,19 @@ void CScreenWizSpell::OnEraseClick()
 
 void CScreenWizSpell::OnQuestionAnswered(int32_t nKind)
 {
+    if (nKind == kPopupAbandon) {
+        GiveBackChosenSpells();
+        if (GetPopup() == kSelectionPanel)
+            ClosePopup();
+        ReturnToSavedScreen();
+        return;
+    }
+    if (nKind == kPopupRemove) {
+        if (CGameSprite* pSprite = GetSelectedSprite())
+            RemoveStoredEntry(*pSprite, m_nRemovalPosition);
+        UpdateStoredSpellPanel();
+        return;
+    }
     if (nKind != kPopupErase)
         return;
     EraseInfoSpell();

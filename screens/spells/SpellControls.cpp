@@ -8,6 +8,7 @@
 #include "creature/SpellLink.h"
 #include "screens/spells/ScreenPriestSpell.h"
 #include "screens/spells/ScreenWizSpell.h"
+#include "screens/spells/StoredSpellControls.h"
 #include "ui/UIControlRegistry.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"
@@ -319,4 +320,5 @@ void RegisterSpellControlClasses()
     OSTREL_REGISTER_CONTROL(CUIControlButtonWizSpellP3C6);
     OSTREL_REGISTER_CONTROL(CUIControlButtonWizSpellP4);
     OSTREL_REGISTER_CONTROL(CUIControlButtonToggleWizSpellP2C56);
+    RegisterStoredSpellControlClasses();
 }

@@ -212,18 +212,17 @@ TEST_F(SequenceFire, ChooseSpellsWaitsForAnOpenWizardScreen)
     pChoose->ApplyEffect(*p);
     EXPECT_FALSE(pChoose->IsDone());
     EXPECT_TRUE(p->IsStateMessagePending());
-    EXPECT_FALSE(pScreen->GetEffectSelection().m_bAsked);
+    EXPECT_EQ(pScreen->GetReturnScreen(), nullptr);
 
     g_pMesoth->SelectEngine(m_pApp->GetWorldScreen());
     ASSERT_NE(g_pMesoth->GetActiveEngine(), pScreen);
     pChoose->ApplyEffect(*p);
     EXPECT_TRUE(pChoose->IsDone());
-    const CScreenWizSpell::CEffectSelection& asked = pScreen->GetEffectSelection();
-    EXPECT_TRUE(asked.m_bAsked);
-    EXPECT_EQ(asked.m_nLevelLimit, 5);
-    EXPECT_EQ(asked.m_nKind, 2);
-    EXPECT_EQ(asked.m_nCount, 4);
-    EXPECT_TRUE(asked.m_name == "OSCHOOSE");
+    EXPECT_EQ(g_pMesoth->GetActiveEngine(), pScreen);
+    EXPECT_EQ(pScreen->GetMaximumLevel(), 5);
+    EXPECT_EQ(pScreen->GetSpellCount(), 2);
+    EXPECT_EQ(pScreen->GetMode(), 4);
+    EXPECT_TRUE(pScreen->GetSourceSpell() == "OSCHOOSE");
 }
 
 // The effect of an effect file waits in the melee list (248) or the ranged
@@ -267,8 +266,8 @@ TEST_F(SequenceFire, ReleaseAtAPointAndChooseTwo)
     std::unique_ptr<CGameEffect> pChoose(Stored(257, 0x0203, 0, "OSSEQ2", 0));
     pChoose->ApplyEffect(*p);
     EXPECT_TRUE(pChoose->IsDone());
-    const CScreenWizSpell::CEffectSelection& asked = m_pApp->GetWizSpellScreen()->GetEffectSelection();
-    EXPECT_TRUE(asked.m_bAsked);
-    EXPECT_EQ(asked.m_nCount, 2);
-    EXPECT_TRUE(asked.m_name == "OSSEQ2");
+    const CScreenWizSpell* pScreen = m_pApp->GetWizSpellScreen();
+    EXPECT_EQ(g_pMesoth->GetActiveEngine(), pScreen);
+    EXPECT_EQ(pScreen->GetMode(), 2);
+    EXPECT_TRUE(pScreen->GetSourceSpell() == "OSSEQ2");
 }

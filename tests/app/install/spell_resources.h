@@ -24,7 +24,8 @@
 //   OSSPLC    the small icons: one 40 x 40 frame of kIconGrey;
 //   OSSPLB    the large icon: one 60 x 60 frame of kLargeIconGrey
 //   OSMAG01..OSMAG30  wizard spells (icon OSSPLI), OSPRI01..OSPRI30 priest
-//             spells, OSBLANK a wizard spell without an icon
+//             spells, OSBLANK a wizard spell without an icon, OSSELF a
+//             wizard spell cast on the caster alone (target 4)
 
 #include <cstdint>
 #include <string>
@@ -42,6 +43,24 @@ constexpr uint8_t kFrameGrey = 0x60, kIconGrey = 0xC8, kLargeIconGrey = 0xA8;
 constexpr int kSpellFiles = 30;
 constexpr int32_t kMainX = 60, kMainY = 20;
 constexpr uint32_t kSpellNameStrref = 70000;  // + n: the name of spell n; + 100 its description
+// The stored-spell panels 6 and 7 at (kStoredX, kStoredY) 980 x 360:
+//   6: condition list 4 (20, 20) and target list 6 (250, 20), 200 x 120;
+//      spell buttons 11..21 and picks 22..24 (SelectionButton), toggle 8,
+//      level up 9 and down 10, Done 27, Cancel 29, help 25 (500, 60)
+//   7: rows 0..4 of number, condition and target labels, three icons and
+//      a remove button (RemovePlace), scroll bar 3, Done 2
+// Button 55 of panels 2 and 8 opens 7. "ContCond" rows 0..4: names
+// kConditionStrref + r (row 1's name -1, row 3 ends the table, row 4 past
+// the end); "ContTarg" rows 0 and 1, kTargetStrref + r; descriptions + 100.
+// "CONTINGX" level 1 names kExcludedSpell before "****" and kLateSpell
+// after it; level 2 names kExcludedSpell + 1. The table of spell
+// kTableSpell names the spells kTableSpell + 1 and + 2. OSSPLB's frame 1
+// (the one the portrait drawer shows) is kStoredIconGrey.
+constexpr int32_t kStoredX = 20, kStoredY = 400;
+constexpr const char* kSelfSpell = "OSSELF";
+constexpr uint32_t kConditionStrref = 80000, kTargetStrref = 80010;
+constexpr int kExcludedSpell = 4, kLateSpell = 3, kTableSpell = 5;
+constexpr uint8_t kStoredIconGrey = 0x88;
 
 Place SlotPlace(int32_t nSlot);        // on screen
 Place KnownPlace(int32_t nKnown);      // on screen
@@ -49,6 +68,12 @@ Place TogglePlace(int32_t nLevel);     // on screen
 Place StepPlace(uint32_t nControl);    // on screen
 Place DescriptionButton(uint32_t nControl);  // 5 Done, 6 Erase; on screen
 Place PopupButton(uint32_t nControl);  // on screen
+Place StoredListButton();              // control 55 of panels 2 and 8, on screen
+Place SelectionButton(uint32_t nControl);  // panel 6's buttons, on screen
+Place SelectionRow(bool bTargets);     // the first row of a list of panel 6, on screen
+Place StoredIconPlace(int32_t nRow, int32_t nSpell);  // panel 7, on screen
+Place RemovePlace(int32_t nRow);       // panel 7, on screen
+Place StoredDonePlace();               // panel 7, on screen
 
 std::string WizardSpell(int n);  // "OSMAG01" ...
 std::string PriestSpell(int n);  // "OSPRI01" ...

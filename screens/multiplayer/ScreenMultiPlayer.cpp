@@ -184,6 +184,8 @@ void CScreenMultiPlayer::TimerSynchronousUpdate()
     } else if (bClientSetup && CanLaunch()) {
         CloseAllPopups();
         bLaunch = true;
+    } else {
+        UpdatePopup(GetTopPanel());
     }
     if (m_nEngineState == kStateInGame && SessionOpen() && MpSettings()->GetOptionL() != 0) {
         if (IsHost())

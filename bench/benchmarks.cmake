@@ -300,3 +300,6 @@ target_include_directories(bench_screens_record PRIVATE ${PROJECT_SOURCE_DIR}/te
 # The host's launch alone beside the same save, destroy and load of its game called directly.
 ostrel_benchmark(screens_mp_launch.cpp LIBS screens app game)
 target_include_directories(bench_screens_mp_launch PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# The multiplayer details panel filled beside appending its lines directly.
+ostrel_benchmark(screens_mp_details.cpp LIBS area game app screens creature)
+target_include_directories(bench_screens_mp_details PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -404,6 +404,13 @@ void CScreenMultiPlayer::UpdatePartySlot(uint32_t nPanel, int32_t nSlot)
     }
     if (auto* pPortrait = ControlOf<CUIControlButton>(pPanel, kFirstPortrait + n))
         pPortrait->SetEnabled(CanViewCharacter(nSlot));
+    if (auto* pPortrait = ControlOf<CUIControlButtonToggleMultiPlayerP0C6>(pPanel, kFirstPortrait + n)) {
+        CResRef portrait;
+        CGameSprite* pSprite = PartySprite(nSlot);
+        if (bLive && row.nStatus == kStatusHas && pSprite != nullptr)
+            portrait.SetResRef(reinterpret_cast<const uint8_t*>(pSprite->GetBaseStats().m_portraitSmall));
+        pPortrait->SetPortrait(portrait);
+    }
 }
 
 void CScreenMultiPlayer::UpdateMainPanel()

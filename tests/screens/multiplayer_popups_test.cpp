@@ -420,15 +420,16 @@ TEST_F(MultiplayerControls, PortraitsFallBackAndShrink)
     const mr::Place panel = mr::MainPanel(), at = mr::Portrait(0);
     const int32_t x = 2 * panel.x + at.x, y = 2 * panel.y + at.y;  // the margin and the panel
     for (const char* pszName : {"OSTNONE", mr::kDeepPortrait}) {
-        CResRef name;
-        name = pszName;
-        pPortrait->SetPortrait(name);
+        // The row takes the character's small portrait.
+        std::memset(Sprite()->GetBaseStats().m_portraitSmall, 0, 8);
+        std::memcpy(Sprite()->GetBaseStats().m_portraitSmall, pszName, std::strlen(pszName));
+        Step();
+        ASSERT_EQ(pPortrait->GetPortrait(), pszName);
         const std::vector<uint32_t> frame = Step();
         EXPECT_EQ(Grey(frame, x + 20, y + 20), mr::kNoPortraitGrey) << pszName;
     }
-    CResRef large;
-    large = mr::kLargePortrait;
-    pPortrait->SetPortrait(large);
+    std::memcpy(Sprite()->GetBaseStats().m_portraitSmall, mr::kLargePortrait, 8);
+    Step();
     const std::vector<uint32_t> frame = Step();
     EXPECT_EQ(Grey(frame, x + 8, y + 20), mr::kPortraitLeft);
     EXPECT_EQ(Grey(frame, x + 32, y + 20), mr::kPortraitRight) << "shrunk, so the right half shows";

@@ -311,3 +311,6 @@ ostrel_benchmark(container_panel.cpp LIBS screens app game ui area creature)
 target_include_directories(bench_container_panel PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 # The stored-spell choices of 60 memorised spells against a 40-row exclusion table, beside the same name tests.
 ostrel_benchmark(stored_spells.cpp LIBS screens resource)
+# The multiplayer details panel filled beside appending its lines directly.
+ostrel_benchmark(screens_mp_details.cpp LIBS area game app screens creature)
+target_include_directories(bench_screens_mp_details PRIVATE ${PROJECT_SOURCE_DIR}/tests)

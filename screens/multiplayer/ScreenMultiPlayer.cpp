@@ -2,6 +2,8 @@
 // frame and popup stack.
 
 #include "screens/multiplayer/ScreenMultiPlayer.h"
+#include "screens/multiplayer/MultiPlayerCommon.h"
+#include "screens/multiplayer/MultiPlayerControls.h"
 
 #include <SDL.h>
 
@@ -29,124 +31,13 @@
 #include "video/VidDraw.h"
 #include "video/VidMode.h"
 
-namespace mp_screen {
-
-constexpr int32_t kStrrefDetailsPending = 10314, kStrrefNoGameChosen = 11547, kStrrefGameChosen = 20605;
-constexpr int32_t kStrrefFetchingDetails = 10247, kStrrefDetailsFetched = 10637;
-constexpr int32_t kStrrefMissingObject = 10262, kStrrefNoPlayer = 10263, kStrrefCreateCharacter = 10264;
-constexpr int32_t kStrrefMissingCharacter = 10265, kStrrefCreating = 10266, kStrrefEmptySlot = 10267;
-constexpr int32_t kSongExpansion = 81, kSongMenu = 33;
-constexpr uint32_t kFlagNotSelectable = 0x800;  // the base statistics' flags word
-constexpr int32_t kPermissionLeader = 6;
-constexpr uint8_t kStatusEmpty = 0, kStatusHas = 1, kStatusCreating = 2;
-
-// The tooltips of the permissions panel: a column's header hotspot and its
-// six toggles share a text.
-struct CColumnTip {
-    uint32_t nHotspot, nFirstToggle;
-    int32_t nStrref;
-};
-constexpr CColumnTip kColumnTips[] = {{64, 13, 17565}, {65, 19, 17566}, {66, 25, 17567}, {67, 31, 17568},
-                                      {68, 37, 17569}, {69, 49, 17570}, {70, 55, 17571}};
-constexpr int32_t kStrrefKickTip = 17564;
-constexpr uint32_t kHiddenPanels[] = {1, 2, 3, 4, 8, 6, 5, 7};
-
-COstrelMesoth* MpApp() { return g_pOstrelMesoth; }
-CVisGame* MpGame() { return MpApp() != nullptr ? MpApp()->GetObjectGame() : nullptr; }
-CNetwork* MpNetwork() { return MpApp() != nullptr ? &MpApp()->GetNetwork() : nullptr; }
-
-CMultiplayerSettings* MpSettings()
-{
-    CVisGame* pGame = MpGame();
-    return pGame != nullptr ? &pGame->GetMultiplayerSettings() : nullptr;
-}
-
-bool DetailsPending() { return MpSettings() != nullptr && MpSettings()->IsJoining(); }
-bool GameChosen() { return MpSettings() != nullptr && MpSettings()->GetOptionA() != 0; }
-bool SessionOpen() { return MpNetwork() != nullptr && MpNetwork()->IsSessionOpen(); }
-bool IsHost() { return SessionOpen() && MpNetwork()->IsHost(); }
-
-CString FetchText(int32_t nStrref)
-{
-    CString str;
-    if (MpApp() != nullptr && nStrref >= 0)
-        MpApp()->FetchString(str, uint32_t(nStrref));
-    return str;
-}
-
-CGameSprite* PartySprite(int32_t nSlot)
-{
-    CVisGame* pGame = MpGame();
-    const int32_t nId = pGame != nullptr ? pGame->GetCharacterId(nSlot) : -1;
-    CGameObject* pObject = nullptr;
-    if (nId == -1 || CObjectTable::GetObject(nId, pObject) != 0 || pObject == nullptr)
-        return nullptr;
-    return dynamic_cast<CGameSprite*>(pObject);
-}
-
-bool HasPartyMember(int32_t nSlot) { return MpGame() != nullptr && MpGame()->GetCharacterId(nSlot) != -1; }
-
-void SetTooltip(CUIPanel* pPanel, uint32_t nControl, int32_t nStrref)
-{
-    if (CUIControlBase* pControl = pPanel->GetControl(nControl))
-        pControl->SetToolTipStrref(nStrref);
-}
-
-template <class T>
-T* ControlOf(CUIPanel* pPanel, uint32_t nControl)
-{
-    return pPanel != nullptr ? dynamic_cast<T*>(pPanel->GetControl(nControl)) : nullptr;
-}
-
-void SetLabelText(CUIControlLabel* pLabel, const CString& strText)
-{
-    if (pLabel == nullptr || pLabel->GetText() == strText)
-        return;
-    pLabel->SetText(strText);
-    pLabel->InvalidateRect(nullptr);
-}
-
-void SetButtonText(CUIControlButton* pButton, const CString& strText)
-{
-    if (pButton != nullptr && pButton->GetText() != strText)
-        pButton->SetText(strText);
-}
-
-void ShowControl(CUIControlBase* pControl, bool bShown)
-{
-    if (pControl == nullptr)
-        return;
-    pControl->SetActive(bShown);
-    pControl->SetInactiveRender(bShown);
-}
-
-// What a party row shows, gathered once per update.
-struct CPartyRow {
-    CString strCharacter;
-    CString strController;
-    bool bController = false;
-    uint8_t bReady = 0;
-    uint8_t nStatus = kStatusEmpty;
-    bool bComplete = false;
-};
-
-}  // namespace mp_screen
 
 using namespace mp_screen;
 using namespace screen_keys;
 
-CScreenMultiPlayer::CScreenMultiPlayer() = default;
+CScreenMultiPlayer::CScreenMultiPlayer() { RegisterMultiPlayerControlClasses(); }
 
 CScreenMultiPlayer::~CScreenMultiPlayer() { m_lPopupPanels.RemoveAll(); }
-
-void RegisterMultiPlayerControlClasses()
-{
-    static bool s_bRegistered = false;
-    if (s_bRegistered)
-        return;
-    s_bRegistered = true;
-    OSTREL_REGISTER_CONTROL(CUIControlButtonToggleMultiPlayerP0C0);
-}
 
 // ---- Life cycle ----
 
@@ -293,6 +184,8 @@ void CScreenMultiPlayer::TimerSynchronousUpdate()
     } else if (bClientSetup && CanLaunch()) {
         CloseAllPopups();
         bLaunch = true;
+    } else {
+        UpdatePopup(GetTopPanel());
     }
     if (m_nEngineState == kStateInGame && SessionOpen() && MpSettings()->GetOptionL() != 0) {
         if (IsHost())
@@ -511,6 +404,13 @@ void CScreenMultiPlayer::UpdatePartySlot(uint32_t nPanel, int32_t nSlot)
     }
     if (auto* pPortrait = ControlOf<CUIControlButton>(pPanel, kFirstPortrait + n))
         pPortrait->SetEnabled(CanViewCharacter(nSlot));
+    if (auto* pPortrait = ControlOf<CUIControlButtonToggleMultiPlayerP0C6>(pPanel, kFirstPortrait + n)) {
+        CResRef portrait;
+        CGameSprite* pSprite = PartySprite(nSlot);
+        if (bLive && row.nStatus == kStatusHas && pSprite != nullptr)
+            portrait.SetResRef(reinterpret_cast<const uint8_t*>(pSprite->GetBaseStats().m_portraitSmall));
+        pPortrait->SetPortrait(portrait);
+    }
 }
 
 void CScreenMultiPlayer::UpdateMainPanel()
@@ -607,25 +507,12 @@ void CScreenMultiPlayer::OnKeyDown(int32_t nKeys)
             for (int32_t nBinding = 0; nBinding < CVisGame::kKeyBindings; nBinding++) {
                 if (pGame->GetKeymapKey(nBinding) == nKey && pGame->GetKeymapCtrl(nBinding) == uint32_t(m_bCtrl)) {
                     if (nBinding == kChatBinding)
-                        FocusChat();
+                        FocusChatEdit();
                     break;
                 }
             }
         }
     }
-}
-
-// The chat edit field of the top panel gets the keyboard.
-void CScreenMultiPlayer::FocusChat()
-{
-    CUIPanel* pTop = GetTopPopup();
-    CUIControlBase* pEdit = nullptr;
-    if (pTop == nullptr)
-        pEdit = Panel(kMainPanel) != nullptr ? Panel(kMainPanel)->GetControl(kChatEdit) : nullptr;
-    else if (pTop->GetId() == kPermissionsPanel)
-        pEdit = pTop->GetControl(kPermissionsChatEdit);
-    if (pEdit != nullptr)
-        GetManager()->SetCapture(pEdit, CUIManager::kCaptureKeyboard);
 }
 
 // ---- The frame ----
@@ -648,103 +535,3 @@ void CScreenMultiPlayer::Render()
     pVidMode->Flip(true);
 }
 
-// ---- The popup stack ----
-
-CUIPanel* CScreenMultiPlayer::GetTopPopup() const
-{
-    return m_lPopupPanels.IsEmpty() ? nullptr : const_cast<CTypedPtrList<CUIPanel*>&>(m_lPopupPanels).GetTail();
-}
-
-void CScreenMultiPlayer::ShowPopup(uint32_t nPanel)
-{
-    CUIPanel* pPanel = Panel(nPanel);
-    if (pPanel == nullptr) {
-        SDL_Log("Multiplayer screen: GUIMP has no panel %u", nPanel);
-        return;
-    }
-    CUIControlBase* pCapture = GetManager()->GetCapture();
-    CUIPanel* pTop = GetTopPopup();
-    if (pCapture != nullptr && pCapture->GetPanel() == (pTop != nullptr ? pTop : Panel(kMainPanel)))
-        ReleaseCapture();
-    if (pTop == nullptr)
-        EnablePanel(kMainPanel, false);
-    else
-        EnablePanel(pTop->GetId(), false);
-    m_lPopupPanels.AddTail(pPanel);
-    ActivatePartySlotControls();
-    ShowPopupPanelOverMain(nPanel, true);
-    EnablePanel(nPanel, true);
-    SetPopupWheelTarget(*pPanel);
-}
-
-// The scroll bar the wheel moves while a popup has the focus; none on
-// popups without one.
-void CScreenMultiPlayer::SetPopupWheelTarget(CUIPanel& panel)
-{
-    struct CWheelBar {
-        uint32_t nPanel, nControl;
-    };
-    static constexpr CWheelBar kBars[] = {{kPermissionsPanel, kPermissionsChatScrollBar}, {2, 15}, {8, 4}};
-    CUIControlScrollBar* pBar = nullptr;
-    for (const CWheelBar& bar : kBars)
-        if (bar.nPanel == panel.GetId())
-            pBar = ControlOf<CUIControlScrollBar>(&panel, bar.nControl);
-    SetWheelTarget(pBar);
-}
-
-void CScreenMultiPlayer::ShowWaitingPopup(int32_t nStrref)
-{
-    m_nPopupType = 1;
-    m_nPopupStrref = nStrref;
-    m_nPopupButtonCount = 0;
-    ShowPopup(kWaitingPanel);
-    if (CUIControlTextDisplay* pText = ChatDisplay(kWaitingPanel, 0)) {
-        pText->RemoveAll();
-        TextDisplayAppend(pText, FetchText(nStrref), -1, false);
-    }
-}
-
-void CScreenMultiPlayer::ClosePopup()
-{
-    CUIPanel* pTop = GetTopPopup();
-    if (pTop == nullptr)
-        return;
-    CUIControlBase* pCapture = GetManager()->GetCapture();
-    if (pCapture != nullptr && pCapture->GetPanel() == pTop)
-        ReleaseCapture();
-    m_lPopupPanels.RemoveTail();
-    ShowPopupPanelOverMain(pTop->GetId(), false);
-    if (CUIPanel* pNext = GetTopPopup()) {
-        ShowPopupPanelOverMain(pNext->GetId(), true);
-        EnablePanel(pNext->GetId(), true);
-        SetPopupWheelTarget(*pNext);
-        return;
-    }
-    EnablePanel(kMainPanel, true);
-    PlayGUISound("GAM_04");
-    ShowNewChatLines();
-    if (CUIControlTextDisplay* pChat = ChatDisplay(kMainPanel, kChatDisplay))
-        pChat->ScrollToEnd();
-    UpdateMainPanel();
-}
-
-void CScreenMultiPlayer::CloseAllPopups()
-{
-    while (GetTopPopup() != nullptr)
-        ClosePopup();
-}
-
-// The waiting message takes neither key; the others close.
-void CScreenMultiPlayer::OnPopupCancel()
-{
-    CUIPanel* pTop = GetTopPopup();
-    if (pTop != nullptr && pTop->GetId() != kWaitingPanel)
-        ClosePopup();
-}
-
-void CScreenMultiPlayer::OnPopupAccept()
-{
-    CUIPanel* pTop = GetTopPopup();
-    if (pTop != nullptr && pTop->GetId() != kWaitingPanel)
-        ClosePopup();
-}

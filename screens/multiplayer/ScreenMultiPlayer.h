@@ -23,6 +23,8 @@
 #include "ui/UIControlButton.h"
 #include "video/VidFont.h"
 
+class CGameSprite;
+
 class CUIControlTextDisplay;
 class CUIPanel;
 
@@ -119,12 +121,65 @@ public:
     void ClosePopup();
     void CloseAllPopups();
     CUIPanel* GetTopPopup() const;
+    // The top popup's id, 0 (the main panel) without one.
+    uint32_t GetTopPanel() const;
     int GetPopupCount() const { return m_lPopupPanels.GetCount(); }
+    void EnableMainPanel(bool bEnabled);
+    void OnPopupShown(uint32_t nPanel);
+    void UpdatePopup(uint32_t nPanel);
+    void OnPopupAccept();
+    void OnPopupCancel();
+    void OnPopupButton(int32_t nButton);
     // The waiting message (type 1, panel 6) with its text.
     void ShowWaitingPopup(int32_t nStrref);
+    void FillMessagePopup(uint32_t nPanel);
+    void SetPopupButtonStrref(int32_t n, int32_t nStrref);
+    int32_t GetPopupButtonStrref(int32_t n) const;
+
+    // ---- Permissions and import option ----
+    void UpdatePermissionsPanel();
+    void UpdatePermissionRow(uint32_t nPanel, int32_t nPlayerSlot);
+    void SetPermissionToggle(uint32_t nPanel, uint32_t nControl, bool bEnabled, bool bSelected);
+    void UpdateImportPanel();
+    // A toggle of the import panel: the option and its description.
+    void OnImportToggle(uint32_t nPanel, uint32_t nControl);
+    void ShowImportDescription(uint32_t nPanel, uint32_t nHotspot);
+
+    // ---- Main panel actions ----
+    void OnReturnToSetupClick();
+    void ReturnToSetup();
+    void OnKickClick(int32_t nPlayerSlot);
+    void KickPlayerOfSlot(int32_t nPlayerSlot);
+    void OnLeaveClick();
+    void LeaveSession();
+
+    // ---- Character slots and their controllers ----
+    void UpdateCharacterSlotPanel();
+    void UpdatePlayerChoicePanel();
+    void CreateCharacter();
+    void DeleteCharacter();
+    void AssignCharacterController(int32_t nPlayerSlot);
+    void SetCharacterSlot(int32_t nSlot) { m_nCharacterSlot = nSlot; }
+    int32_t GetCharacterSlot() const { return m_nCharacterSlot; }
+
+    // ---- Chat ----
+    void MoveChatText(uint32_t nFrom, uint32_t nTo);
+    void FocusChatEdit();
+    void GetChatEditBoxStatus(CString& strText, int32_t& nState) override;
+    void SetChatEditBoxStatus(const CString& strText, int32_t nState) override;
+    // 27 for panel 0, 74 for panel 1, -1 for the others.
+    static int32_t GetChatEditId(uint32_t nPanel);
+
+    // ---- Character details ----
+    void ViewCharacter(int32_t nSlot);
+    void ShowCharacterDetails(uint32_t nPanel);
+    void AppendClassLines(CUIControlTextDisplay* pDisplay, CGameSprite& sprite);
+    void AppendClassLine(CUIControlTextDisplay* pDisplay, CGameSprite& sprite, uint8_t nSingleClass);
+    int32_t GetDetailsSlot() const { return m_nDetailsSlot; }
 
     int32_t GetChatLinesMain() const { return m_nChatLinesMain; }
     int32_t GetPopupStrref() const { return m_nPopupStrref; }
+    int32_t GetPopupType() const { return m_nPopupType; }
 
 private:
     void AppendChatStrref(int32_t nStrref);
@@ -133,9 +188,12 @@ private:
     void ShowNewChatLines();
     bool FetchPartyDetails();
     void EndLostSession();
-    void FocusChat();
-    void OnPopupCancel();
-    void OnPopupAccept();
+    void ShowMessagePopup(uint32_t nPanel, int32_t nType, int32_t nStrref, int32_t nFirst, int32_t nSecond);
+    // Waits for the host's settings while the slot stays this machine's
+    // with the status given; false when the session closed or the host
+    // did not answer within the client time-out.
+    bool WaitForSlotStatus(int32_t nSlot, uint8_t nWhile);
+    bool IsLocalLeader() const;
     // The launch's two roads; false when the session ended on the way.
     void LaunchAsHost(int32_t nTotal);
     void LaunchAsClient(int32_t nTotal);
@@ -162,16 +220,6 @@ private:
     CVidFont m_fontTitle;                          // "TREVAN" once active
     CVidFont m_fontText;                           // "STONESML"
     CVidFont m_fontTool;                           // "TOOLFONT"
-};
-
-// The ready toggles of the main panel; what a click asks of the session
-// comes with the screen's control classes.
-class CUIControlButtonToggleMultiPlayerP0C0 : public CUIControlButtonToggle {
-public:
-    CUIControlButtonToggleMultiPlayerP0C0(CUIPanel* pPanel, const CUIControlRecord& record)
-        : CUIControlButtonToggle(pPanel, record)
-    {
-    }
 };
 
 void RegisterMultiPlayerControlClasses();

@@ -17,6 +17,8 @@
 
 namespace mp_screen {
 
+inline constexpr uint32_t kDetailsPanel = 8;
+inline constexpr int32_t kStrrefCancel = 13727;
 inline constexpr int32_t kStrrefDetailsPending = 10314, kStrrefNoGameChosen = 11547, kStrrefGameChosen = 20605;
 inline constexpr int32_t kStrrefFetchingDetails = 10247, kStrrefDetailsFetched = 10637;
 inline constexpr int32_t kStrrefMissingObject = 10262, kStrrefNoPlayer = 10263, kStrrefCreateCharacter = 10264;

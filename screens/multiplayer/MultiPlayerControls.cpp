@@ -18,7 +18,7 @@ using namespace mp_screen;
 CScreenMultiPlayer* MpScreen() { return MpApp() != nullptr ? MpApp()->GetMultiPlayerScreen() : nullptr; }
 
 constexpr int32_t kStrrefLaunch = 11973, kStrrefPermissions = 10156, kStrrefLeave = 13906, kStrrefSetup = 18816;
-constexpr int32_t kStrrefImport = 13905, kStrrefCancel = 13727, kStrrefCreate = 13954, kStrrefDelete = 13957;
+constexpr int32_t kStrrefImport = 13905, kStrrefCreate = 13954, kStrrefDelete = 13957;
 constexpr uint32_t kListTextColor = 0xD2D2D2;
 constexpr char kNoPortrait[] = "NOPORTSM";
 

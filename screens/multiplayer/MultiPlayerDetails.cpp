@@ -18,7 +18,7 @@ namespace mp_details {
 
 using namespace mp_screen;
 
-constexpr uint32_t kDetailsPanel = 8, kPersonDisplay = 2, kBelongingsDisplay = 3;
+constexpr uint32_t kPersonDisplay = 2, kBelongingsDisplay = 3;
 constexpr int32_t kStrrefName = 1047, kStrrefGender = 12135, kStrrefRace = 1048, kStrrefAlignment = 1049;
 constexpr int32_t kStrrefStrength = 1145, kStrrefClassLine = 11293, kStrrefItems = 11292;
 constexpr int32_t kStrrefWizardSpells = 11027, kStrrefPriestSpells = 11028;

@@ -28,10 +28,9 @@ namespace mp_popups {
 
 using namespace mp_screen;
 
-constexpr uint32_t kImportPanel = 2, kSlotPanel = 3, kChoicePanel = 4, kOneButtonPanel = 5, kTwoButtonPanel = 7,
-                   kDetailsPanel = 8;
+constexpr uint32_t kImportPanel = 2, kSlotPanel = 3, kChoicePanel = 4, kOneButtonPanel = 5, kTwoButtonPanel = 7;
 constexpr int32_t kStrrefImportTitle = 11323;
-constexpr int32_t kStrrefCannotSave = 10133, kStrrefOk = 11973, kStrrefCancel = 13727;
+constexpr int32_t kStrrefCannotSave = 10133, kStrrefOk = 11973;
 constexpr int32_t kStrrefSetupQuestion = 10317, kStrrefSetupYes = 10316;
 constexpr int32_t kStrrefKickQuestion = 10916, kStrrefKickYes = 10918;
 constexpr int32_t kStrrefLeaveQuestion = 11329, kStrrefLeaveYes = 13906;

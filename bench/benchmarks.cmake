@@ -300,3 +300,6 @@ target_include_directories(bench_screens_record PRIVATE ${PROJECT_SOURCE_DIR}/te
 # The host's launch alone beside the same save, destroy and load of its game called directly.
 ostrel_benchmark(screens_mp_launch.cpp LIBS screens app game)
 target_include_directories(bench_screens_mp_launch PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# The connection screen's address check over 100,000 texts beside the C library's formatted scan of them.
+ostrel_benchmark(connection_address.cpp LIBS foundation)
+target_sources(bench_connection_address PRIVATE ${PROJECT_SOURCE_DIR}/screens/connection/ConnectionAddress.cpp)

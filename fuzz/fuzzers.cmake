@@ -84,3 +84,5 @@ target_include_directories(fuzz_ui_text_display PRIVATE ${PROJECT_SOURCE_DIR}/te
 ostrel_fuzzer(screens_save_catalogue.cpp LIBS app)
 ostrel_fuzzer(mp_character.cpp LIBS app)
 ostrel_fuzzer(mp_objects.cpp LIBS app)
+ostrel_fuzzer(connection_address.cpp LIBS foundation)
+target_sources(fuzz_connection_address PRIVATE ${PROJECT_SOURCE_DIR}/screens/connection/ConnectionAddress.cpp)

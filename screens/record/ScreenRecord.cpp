@@ -4,6 +4,7 @@
 #include "screens/record/ScreenRecord.h"
 
 #include "app/OstrelMesoth.h"
+#include "creature/GameSprite.h"
 #include "game/ClassParts.h"
 #include "game/VisGame.h"
 #include "multiplayer/MultiplayerMessages.h"

@@ -5,6 +5,7 @@
 
 #include "app/OstrelMesoth.h"
 #include "creature/GameSprite.h"
+#include "screens/world/ScreenWorld.h"
 #include "ui/UIPanel.h"
 
 namespace {

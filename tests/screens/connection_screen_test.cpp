@@ -306,3 +306,126 @@ TEST_F(ConnectionScreenTest, ConnectionRoadFromTheProtocolToTheMultiplayerScreen
 }
 
 }  // namespace connection_screen_test
+
+namespace connection_screen_test {
+
+// ---- The popup stack ----
+
+TEST_F(ConnectionScreenTest, ConnectionPopupStackHidesAndRestoresWhatLiesUnder)
+{
+    WriteOption("Multiplayer", "Last Protocol Used", "2", false);
+    Enter();
+    CUIPanel* pMain = Screen()->GetManager()->GetPanel(Conn::kMainPanel);
+    CUIPanel* pAddress = Screen()->GetManager()->GetPanel(Conn::kAddressPanel);
+    CUIPanel* pMessage = Screen()->GetManager()->GetPanel(Conn::kOneButtonPanel);
+    ClickAt(0, 2);
+    EXPECT_FALSE(pMain->IsEnabled());
+    EXPECT_TRUE(pAddress->IsActive());
+    Type("OSTAR");
+    ClickAt(Conn::kAddressPanel, 3);
+    ASSERT_EQ(Screen()->GetPopup(), int32_t(Conn::kOneButtonPanel));
+    EXPECT_FALSE(pAddress->IsActive()) << "hidden under the message";
+    EXPECT_FALSE(pAddress->IsEnabled());
+    EXPECT_TRUE(pMessage->IsActive());
+    EXPECT_EQ(Screen()->GetMessageButtonCount(), 1);
+    PressKey(SDLK_ESCAPE);
+    EXPECT_TRUE(pAddress->IsActive()) << "shown again";
+    EXPECT_TRUE(pAddress->IsEnabled());
+    EXPECT_TRUE(ConnButton(Conn::kAddressPanel, 3)->IsEnabled()) << "its refresh ran again";
+    // The message's own button returns to the start screen.
+    ClickAt(Conn::kAddressPanel, 3);
+    ASSERT_EQ(Screen()->GetMessageMode(), Conn::kModeBadAddress);
+    ClickAt(Conn::kOneButtonPanel, 1);
+    EXPECT_EQ(Active(), static_cast<CEngine*>(m_pStart));
+    EXPECT_FALSE(m_pApp->GetNetwork().IsProviderSelected());
+    EXPECT_EQ(Screen()->GetPopup(), -1) << "leaving the screen closes every popup";
+}
+
+// ---- The command line ----
+
+class ConnectionCommandLine : public ConnectionScreenTest {
+protected:
+    void SetUp() override { StartAppTest::SetUp(); }
+    void StartWith(const std::vector<std::string>& words)
+    {
+        Start(words);
+        Step();
+        Step();
+        Screen()->PrepareEntry(true);
+        if (Active() != static_cast<CEngine*>(Screen()))
+            static_cast<CScreenBase*>(Active())->SelectEngine(Screen());
+        EXPECT_FALSE(Screen()->IsAcceptingInput()) << "the screen runs by itself";
+        for (int n = 0; n < 3; n++)
+            Step();
+    }
+};
+
+TEST_F(ConnectionCommandLine, HostOpensTheHostFormWithTheSessionName)
+{
+    StartWith({"+host", "4711", "+hostname", "OSTAR1"});
+    EXPECT_EQ(Screen()->GetPopup(), int32_t(Conn::kHostPanel));
+    EXPECT_EQ(Screen()->GetProtocol(), Conn::kProtocolDirect);
+    EXPECT_EQ(Setting("Last Protocol Used"), "2");
+    EXPECT_EQ(Field(Conn::kHostPanel, 0)->GetText(), CString("OSTAR1"));
+    EXPECT_TRUE(Screen()->IsAcceptingInput());
+    EXPECT_FALSE(m_pApp->IsCommandLineRequestPending());
+}
+
+TEST_F(ConnectionCommandLine, ConnectShowsTheConnectingMessageAndStoresTheAddress)
+{
+    StartWith({"+connect", "127.0.0.1"});
+    EXPECT_EQ(Screen()->GetPopup(), int32_t(Conn::kWaitPanel));
+    EXPECT_EQ(Screen()->GetMessageMode(), Conn::kModeConnecting);
+    EXPECT_EQ(m_pApp->GetNetwork().GetAddress(), CString("127.0.0.1"));
+    EXPECT_EQ(Setting("TCP/IP Address"), "127.0.0.1");
+    EXPECT_TRUE(Screen()->IsAcceptingInput());
+    EXPECT_FALSE(m_pApp->IsCommandLineRequestPending());
+}
+
+}  // namespace connection_screen_test
+
+namespace connection_screen_test {
+
+// ---- Joining ----
+
+class ConnectionJoinFlow : public ConnectionScreenTest {
+protected:
+    int32_t AddRow(const char* pszPassword, int32_t nFlags)
+    {
+        ResExec("INSERT INTO mp_sessions (name, password, flags, port) VALUES($1, $2, ?3, ?4);", "127.0.0.1",
+                pszPassword, nFlags, 47630);
+        int32_t nId = -1;
+        if (ResQuery("SELECT last_insert_id(mp_sessions);")) {
+            nId = ResColumnInt(0);
+            ResEndQuery();
+        }
+        return nId;
+    }
+};
+
+TEST_F(ConnectionJoinFlow, APasswordRowAsksForItsPasswordUnlessItCarriesOne)
+{
+    WriteOption("Multiplayer", "Last Protocol Used", "2", false);
+    Enter();
+    Screen()->SetSelectedSession(AddRow("", 2));
+    Screen()->BeginJoin();
+    EXPECT_EQ(Screen()->GetPopup(), int32_t(Conn::kPasswordPanel));
+    EXPECT_FALSE(Screen()->IsJoinRequested());
+    EXPECT_FALSE(ConnButton(Conn::kPasswordPanel, 1)->IsEnabled()) << "no password typed";
+    Type("GLAIVE");
+    ASSERT_TRUE(ConnButton(Conn::kPasswordPanel, 1)->IsEnabled());
+    ClickAt(Conn::kPasswordPanel, 1);
+    EXPECT_TRUE(Screen()->IsJoinRequested());
+    EXPECT_EQ(Screen()->GetJoinStep(), Conn::kJoinPassword);
+    EXPECT_EQ(Setting("Session Password"), "GLAIVE");
+    PressKey(SDLK_ESCAPE);
+
+    Screen()->SetSelectedSession(AddRow("GLAIVE", 2));
+    Screen()->BeginJoin();
+    EXPECT_EQ(Screen()->GetJoinStep(), Conn::kJoinPassword) << "a stored password joins at once";
+    Screen()->SetSelectedSession(AddRow("", 0));
+    Screen()->BeginJoin();
+    EXPECT_EQ(Screen()->GetJoinStep(), Conn::kJoinPlain);
+}
+
+}  // namespace connection_screen_test

@@ -132,6 +132,10 @@ public:
     CVidMosaic& GetBackground() { return m_background; }
     bool IsReverseWheelZoom() const { return m_bReverseWheelZoom != 0; }
     void SetReverseWheelZoom(bool b) { m_bReverseWheelZoom = b ? 1 : 0; }
+    // A command-line multiplayer request ("+host", "+connect") is still to
+    // be handled by the connection screen.
+    bool IsCommandLineRequestPending() const { return m_bCommandLineRequestPending != 0; }
+    void SetCommandLineRequestPending(bool b) { m_bCommandLineRequestPending = b ? 1 : 0; }
     bool IsDropCapitals() const { return m_bDropCapitals != 0; }
     bool AreMoviesDisabled() const { return m_bMoviesDisabled != 0; }
     uint8_t GetStartUpPending() const { return m_bStartUpPending; }
@@ -167,6 +171,7 @@ public:
 
 private:
     int32_t m_bReverseWheelZoom = 0;      // "Game Options" "Reverse Mouse Wheel Zoom"
+    int32_t m_bCommandLineRequestPending = 1;  // see IsCommandLineRequestPending
     CGameCursor* m_pCursor = nullptr;     // never deleted
     CVisGame* m_pGame = nullptr;          // never deleted
     CScreenBoot* m_pScreenBoot = nullptr; // the screens: never deleted

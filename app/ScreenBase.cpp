@@ -387,6 +387,13 @@ void CScreenBase::EnablePanel(uint32_t nPanelId, bool bEnable)
         pPanel->SetEnabled(bEnable);
 }
 
+void CScreenBase::EnableMainPanel(bool bEnable)
+{
+    EnablePanel(0, bEnable);
+    if (bEnable)
+        PlayGUISound("GAM_04");
+}
+
 void CScreenBase::SetControlTextStrref(uint32_t nPanelId, uint32_t nControlId, int32_t nStrref)
 {
     CUIPanel* pPanel = Panel(nPanelId);

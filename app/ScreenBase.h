@@ -140,6 +140,8 @@ public:
     // heard; hidden, it is deactivated and panel 0 is redrawn.
     void ShowPopupPanelOverMain(uint32_t nPanelId, bool bShow);
     void EnablePanel(uint32_t nPanelId, bool bEnable);
+    // Panel 0 of the screen enabled (with the sound "GAM_04") or disabled.
+    void EnableMainPanel(bool bEnable);
     // The control (a label, a button or a text display) shows the
     // talk-table text of the strref.
     void SetControlTextStrref(uint32_t nPanelId, uint32_t nControlId, int32_t nStrref);

@@ -314,3 +314,6 @@ ostrel_benchmark(stored_spells.cpp LIBS screens resource)
 # The multiplayer details panel filled beside appending its lines directly.
 ostrel_benchmark(screens_mp_details.cpp LIBS area game app screens creature)
 target_include_directories(bench_screens_mp_details PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# The connection screen's address check over 100,000 texts beside the C library's formatted scan of them.
+ostrel_benchmark(connection_address.cpp LIBS foundation)
+target_sources(bench_connection_address PRIVATE ${PROJECT_SOURCE_DIR}/screens/connection/ConnectionAddress.cpp)

@@ -85,6 +85,9 @@ public:
     bool SelectServiceProvider(int32_t nIndex);
     void UnselectServiceProvider();
     bool InitializeConnection(bool bHost);
+    bool IsConnectionInitialized() const { return m_bConnectionInitialized; }
+    bool IsProviderSelected() const { return m_bProviderSelected; }
+    int32_t GetSelectedProvider() const { return m_nSelectedProvider; }
     // Waits up to 5 s for the transport to be signed in.
     bool WaitForConnection();
     void SetSessionPrefix(const CString& strPrefix) { m_strSessionPrefix = strPrefix; }
@@ -93,6 +96,13 @@ public:
     void SetSessionName(const CString& strName);
     void SetSessionDescription(const CString& strText) { m_strSessionDescription = strText; }
     void SetSessionPassword(const CString& strText) { m_strSessionPassword = strText; }
+    void ClearSessionPassword() { m_strSessionPassword.Empty(); }
+    // The address a join by address names; the session row carries it.
+    void SetAddress(const CString& strAddress) { m_strAddress = strAddress; }
+    const CString& GetAddress() const { return m_strAddress; }
+    // Selects the session row: its id, and its password as the
+    // application's; false without such a row.
+    bool CheckSessionPassword(int32_t nSessionId) { return SelectSession(nSessionId); }
     bool HostNewSession();
     bool SelectSession(int32_t nSessionId);
     void RequestSessionDetails(int32_t nSessionId);
@@ -248,6 +258,7 @@ private:
     bool m_bSessionNameGiven = false;         // SetSessionName ran
     CString m_strSessionDescription;          // the hosted session's description
     CString m_strSessionPassword;             // the hosted session's password
+    CString m_strAddress;                     // the address of a join by address
     bool m_bJoinAllowed = true;               // new players may join
     bool m_bSessionOpen = false;              // a session is open
     bool m_bHost = false;                     // this machine hosts it

@@ -476,6 +476,41 @@ void CFactoryTable::SubsystemScreens()
         .Row({{40, 45}}, "CUIControlButtonSavePortrait");
     On(kSave, {{2, 3}}).Row({{1, 2}}, "CUIControlButtonSaveP2");
 
+    On(kConnection, {0})
+        .Row({0}, "CUIControlButtonConnectionP0C0")
+        .Row({1}, "CUIControlButtonConnectionP0C1")
+        .Row({2}, "CUIControlButtonConnectionP0C0V2")
+        .Row({3}, "CUIControlButtonConnectionP0");
+    On(kConnection, {1})
+        .Row({0, 1, 3}, "CUIControlButtonToggleConnectionP1C1")
+        .Row({5}, "CUIControlButtonConnectionP1C2")
+        .Row({6}, "CUIControlButtonConnectionP1C6")
+        .Row({9}, "CUIControlButtonConnectionP1C9")
+        .Row({2}, kGeneric);
+    On(kConnection, {5})
+        .Row({1}, "CUIControlEditConnectionP5C1", 3)
+        .Row({2}, "CUIControlButtonConnectionP1C2")
+        .Row({3}, "CUIControlButtonConnectionP1C6")
+        .Row({6}, "CUIControlTextDisplayConnectionP5C6");
+    On(kConnection, {6})
+        .Row({0}, "CUIControlEditConnectionP5C1", 0)
+        .Row({4}, "CUIControlEditConnectionP5C1", 1)
+        .Row({1}, "CUIControlEditConnectionP5C1", 2)
+        .Row({6}, "CUIControlButtonConnectionP1C2")
+        .Row({10}, "CUIControlButtonConnectionP6C10")
+        .Row({11}, "CUIControlButtonConnectionP6C11")
+        .Row({15}, "CUIControlButtonConnectionP6C15");
+    On(kConnection, {7})
+        .Row({0}, "CUIControlButtonConnectionP1C2")
+        .Row({1}, "CUIControlButtonConnectionP1C6")
+        .Row({2}, "CUIControlEditConnectionP5C1", 1);
+    On(kConnection, {8})
+        .Row({5}, "CUIControlEditConnectionP5C1", 2)
+        .Row({6}, "CUIControlButtonConnectionP1C2")
+        .Row({7}, "CUIControlButtonConnectionP1C6");
+    On(kConnection, {19, 20, 22}).Row({{1, 2}}, "CUIControlButtonConnectionP23");
+    On(kConnection, {21}).Row({{1, 3}}, "CUIControlButtonConnectionP21");
+
     On(kMultiPlayer, {0})
         .Row({{0, 5}}, "CUIControlButtonToggleMultiPlayerP0C0")
         .Row({{6, 11}}, "CUIControlButtonToggleMultiPlayerP0C6")

@@ -352,7 +352,7 @@ TEST_F(RecordMessageBoxes, TheMessageShowsItsTextsAndReturnActsAsTheFirstButton)
     ASSERT_EQ(text.size(), 1u);
     EXPECT_EQ(text[0], "Spells wait to be picked.");
     auto* pLater = dynamic_cast<CUIControlButton*>(Panel(CScreenRecord::kTwoButtonMessage)->GetControl(1));
-    EXPECT_STREQ(static_cast<const char*>(pLater->GetText()), "Later");
+    EXPECT_STREQ(static_cast<const char*>(pLater->GetText()), "No");
     PressKey(kKeyReturn);
     EXPECT_EQ(Record()->GetTopPanelId(), CScreenRecord::kSpellPanel);
 }

@@ -1,6 +1,7 @@
 #include "app/install/install_writer.h"
 
 #include "app/install/load_resources.h"
+#include "app/install/connection_resources.h"
 #include "app/install/mp_resources.h"
 #include "app/install/map_resources.h"
 #include "app/install/options_resources.h"
@@ -233,6 +234,7 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
     mp_resources::AddMultiPlayerResources(files, entries);
     map_resources::AddMapResources(files, entries);
     world_resources::AddWorldResources(files, entries);
+    connection_resources::AddConnectionResources(files, entries);
     for (const char* pszName : {"GUIW", "GUIW10"}) {
         entries.push_back({pszName, kTypeChu, MakeLocator(0, 0, uint32_t(files.size()))});
         files.push_back(WorldPanels());
@@ -250,6 +252,7 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
     record_resources::AddRecordStrings(strings);
     save_resources::AddSaveStrings(strings);
     mp_resources::AddMultiPlayerStrings(strings);
+    connection_resources::AddConnectionStrings(strings);
     strings[17572].flags |= 2;
     strings[17572].sound = "COINCLNK";
     return WriteFile(root / "data" / "startup.bif", WriteBif(files, {})) &&

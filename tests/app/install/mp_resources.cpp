@@ -178,7 +178,7 @@ constexpr MultiPlayerString kMultiPlayerStrings[] = {
     {11973, "Done"},
     {12135, "Gender"},
     {13727, "Cancel"},
-    {13905, "Characters"},
+    {13905, "Options"},
     {13906, "Leave"},
     {13954, "Create"},
     {13957, "Delete"},

@@ -128,7 +128,7 @@ constexpr RecordString kRecordStrings[] = {
     {9466, "Weapons"},         {10315, "Abilities"},      {10332, "Strength To Hit"}, {10336, "Damage"},
     {10342, "Hit Points"},     {10347, "Reaction"},       {10645, "Customise"},      {11766, "Armour"},
     {11829, "Silenced"},       {11946, "Information"},    {11962, "Done"},           {11973, "Done"},
-    {12128, "Backstab"},       {13727, "Cancel"},         {13912, "Pick"},           {13913, "Later"},
+    {12128, "Backstab"},       {13727, "Cancel"},         {13912, "Yes"},            {13913, "No"},
     {13956, "Export"},         {16559, "Party"},          {17379, "Saves"},          {17380, "Death"},
     {17381, "Wands"},          {17382, "Change"},         {17383, "Breath"},         {17384, "Spells"},
     {18003, "Biography"},      {19721, "Classes"},        {19722, "Dual"},           {31973, "Spells wait to be picked."},

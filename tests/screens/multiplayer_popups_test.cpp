@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/Options.h"
+#include "creature/GameSprite.h"
 #include "creature/Item.h"
 #include "game/GameMode.h"
 #include "game/GameRules.h"

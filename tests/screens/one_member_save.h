@@ -19,4 +19,19 @@ protected:
             return nullptr;
         return pObject;
     }
+
+    // The clicks a player makes from the main menu to a loaded game: the
+    // main campaign, single player, the load screen, the first row's load
+    // button; a frame follows each but the last.
+    void ClickThroughToLoad()
+    {
+        ClickControl(11, start_resources::MenuButton(1));
+        Step();
+        ClickControl(0, start_resources::MainButton(0));
+        Step();
+        ClickControl(0, start_resources::MainButton(1));
+        Step();
+        const load_resources::Place load = load_resources::LoadButton(0);
+        Click(load.x + 10, load.y + 10);
+    }
 };

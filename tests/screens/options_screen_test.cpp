@@ -45,14 +45,7 @@ protected:
         ASSERT_TRUE(install_writer::WriteGroundLayout(std::filesystem::path(m_dir / "install") / "override"));
         StartToMenu();
         WriteSave(load_resources::kHomeSaveFolder, OneMemberSave());
-        ClickControl(11, MenuButton(1));
-        Step();
-        ClickControl(0, MainButton(0));
-        Step();
-        ClickControl(0, MainButton(1));
-        Step();
-        const load_resources::Place load = load_resources::LoadButton(0);
-        Click(load.x + 10, load.y + 10);
+        ClickThroughToLoad();
         Step();
         ASSERT_EQ(Active(), static_cast<CEngine*>(World()));
     }
@@ -487,14 +480,7 @@ TEST_F(OptionsVariants, AfterAVisitFromTheStartScreenTheGameShowsTheSideBarAndPo
     PressKey(kKeyEscape);
     ASSERT_EQ(Active(), static_cast<CEngine*>(m_pStart));
     WriteSave(load_resources::kHomeSaveFolder, OneMemberSave());
-    ClickControl(11, MenuButton(1));
-    Step();
-    ClickControl(0, MainButton(0));
-    Step();
-    ClickControl(0, MainButton(1));
-    Step();
-    const load_resources::Place load = load_resources::LoadButton(0);
-    Click(load.x + 10, load.y + 10);
+    ClickThroughToLoad();
     ASSERT_EQ(Active(), static_cast<CEngine*>(World()));
     World()->SwitchToTab(7);
     CUIManager& manager = *Options()->GetManager();

@@ -38,14 +38,7 @@ TEST_F(SpellBookRoad, TheKeyOpensTheBookAndAClickFlashesTheSpellIntoItsSlot)
     gam_writer::Game game = load_resources::OneMemberGame();
     game.party[0].record = cre_writer::Write(spell_resources::Caster(1, 1, 3, 0, 0, 4));
     WriteSave(load_resources::kHomeSaveFolder, gam_writer::Write(game));
-    ClickControl(11, start_resources::MenuButton(1));
-    Step();
-    ClickControl(0, start_resources::MainButton(0));
-    Step();
-    ClickControl(0, start_resources::MainButton(1));
-    Step();
-    const load_resources::Place load = load_resources::LoadButton(0);
-    Click(load.x + 10, load.y + 10);
+    ClickThroughToLoad();
     Step();
     ASSERT_EQ(Active(), static_cast<CEngine*>(m_pApp->GetWorldScreen()));
     Step();

@@ -13,13 +13,13 @@ constexpr int32_t kPopupX = 312, kPopupY = 184;
 
 enum EKind { kButton, kEdit, kText, kLabel };
 
-struct CControlSpec {
+struct CControlLayout {
     uint32_t nPanel, nControl;
     EKind eKind;
     int32_t nRow, nColumn;
 };
 
-constexpr CControlSpec kControls[] = {
+constexpr CControlLayout kControls[] = {
     {1, 0, kButton, 0, 0},  {1, 1, kButton, 0, 1},  {1, 3, kButton, 1, 0},  {1, 2, kButton, 1, 1},
     {1, 5, kButton, 2, 0},  {1, 6, kButton, 2, 1},  {1, 9, kButton, 3, 0},  {1, 10, kButton, 3, 1},
     {1, 7, kLabel, 4, 0},   {5, 1, kEdit, 0, 0},    {5, 2, kButton, 1, 0},  {5, 3, kButton, 1, 1},
@@ -34,30 +34,30 @@ constexpr CControlSpec kControls[] = {
 
 constexpr uint32_t kPopups[] = {1, 5, 6, 7, 8, 19, 20, 21, 22, 23};
 
-Place LocalPlace(const CControlSpec& spec)
+Place LocalPlace(const CControlLayout& layout)
 {
-    if (spec.nPanel == 0)
-        return {60, 200 + 60 * spec.nRow, 200, 40};
-    return {200 * spec.nColumn, 10 + 50 * spec.nRow, 200, 40};
+    if (layout.nPanel == 0)
+        return {60, 200 + 60 * layout.nRow, 200, 40};
+    return {200 * layout.nColumn, 10 + 50 * layout.nRow, 200, 40};
 }
 
-chu_writer::Control MakeControl(const CControlSpec& spec)
+chu_writer::Control MakeControl(const CControlLayout& layout)
 {
-    const Place p = LocalPlace(spec);
+    const Place p = LocalPlace(layout);
     const auto x = uint16_t(p.x), y = uint16_t(p.y), w = uint16_t(p.w), h = uint16_t(p.h);
-    switch (spec.eKind) {
+    switch (layout.eKind) {
     case kEdit: {
         // The save screen's field pictures give the text area its size.
-        chu_writer::Control c = chu_writer::Edit(spec.nControl, x, y, w, h, "NORMAL", "");
+        chu_writer::Control c = chu_writer::Edit(layout.nControl, x, y, w, h, "NORMAL", "");
         chu_writer::PutName(c, 22, "OSTFIELD");
         chu_writer::PutName(c, 30, "OSTFIELD");
         return c;
     }
-    case kText: return chu_writer::TextArea(spec.nControl, x, y, 400, 100, "NORMAL");
-    case kLabel: return chu_writer::Label(spec.nControl, x, y, w, h, kNoTarget, "NORMAL");
+    case kText: return chu_writer::TextArea(layout.nControl, x, y, 400, 100, "NORMAL");
+    case kLabel: return chu_writer::Label(layout.nControl, x, y, w, h, kNoTarget, "NORMAL");
     case kButton: break;
     }
-    chu_writer::Control c = chu_writer::Button(spec.nControl, x, y, w, h, "OSTBUTN", 0, 1);
+    chu_writer::Control c = chu_writer::Button(layout.nControl, x, y, w, h, "OSTBUTN", 0, 1);
     c.tail[30 - 14] = 3;  // the disabled frame
     return c;
 }
@@ -71,9 +71,9 @@ Bytes ConnectionPanels()
     std::vector<Window> windows = {main};
     for (uint32_t nPanel : kPopups) {
         Window popup{nPanel, kPopupX, kPopupY, 400, 400, "OSTPOPUP", 0, {}};
-        for (const CControlSpec& spec : kControls)
-            if (spec.nPanel == nPanel)
-                popup.controls.push_back(MakeControl(spec));
+        for (const CControlLayout& layout : kControls)
+            if (layout.nPanel == nPanel)
+                popup.controls.push_back(MakeControl(layout));
         windows.push_back(popup);
     }
     return Write(windows);
@@ -101,9 +101,9 @@ Place ControlPlace(uint32_t nPanel, uint32_t nControl)
         return nPanel == 0 ? Place{0, 0, 1024, 768} : Place{kPopupX, kPopupY, 400, 400};
     if (nPanel == 0)
         return LocalPlace({0, nControl, kButton, int32_t(nControl), 0});
-    for (const CControlSpec& spec : kControls) {
-        if (spec.nPanel == nPanel && spec.nControl == nControl) {
-            const Place p = LocalPlace(spec);
+    for (const CControlLayout& layout : kControls) {
+        if (layout.nPanel == nPanel && layout.nControl == nControl) {
+            const Place p = LocalPlace(layout);
             return {kPopupX + p.x, kPopupY + p.y, p.w, p.h};
         }
     }

@@ -625,6 +625,12 @@ public:
     // chosen: 15 when the party's death sequence ends.
     void SetUnloadBlockDelay(int32_t n) { m_nUnloadBlockDelay = n; }
     int32_t GetUnloadBlockDelay() const { return m_nUnloadBlockDelay; }
+    // The join option and the pause state a hold put aside: the chapter
+    // screen keeps them while it holds the game itself.
+    uint8_t GetSavedJoinAllowed() const { return m_nSavedJoinOption; }
+    void SetSavedJoinAllowed(uint8_t nOption) { m_nSavedJoinOption = nOption; }
+    uint8_t GetSavedPaused() const { return m_bPausedBeforeHold; }
+    void SetSavedPaused(uint8_t bPaused) { m_bPausedBeforeHold = bPaused; }
 
 private:
     void HoverFromPortraits(CGameArea& area);

@@ -4,7 +4,7 @@
 #include "game/VisGame.h"
 #include "screens/multiplayer/ScreenMultiPlayer.h"
 #include "screens/record/ScreenRecord.h"
-#include "screens/ScreenStore.h"
+#include "screens/store/ScreenStore.h"
 #include "screens/world/ScreenWorld.h"
 
 namespace {

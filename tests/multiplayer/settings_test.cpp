@@ -17,7 +17,7 @@
 #include "multiplayer/Network.h"
 #include "screens/multiplayer/ScreenMultiPlayer.h"
 #include "screens/record/ScreenRecord.h"
-#include "screens/ScreenStore.h"
+#include "screens/store/ScreenStore.h"
 #include "screens/world/ScreenWorld.h"
 #include "screens/worldmap/ScreenWorldMap.h"
 

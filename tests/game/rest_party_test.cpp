@@ -312,7 +312,9 @@ TEST_F(RestTest, RestMovieByPlaceAndTimeOfDay)
         EXPECT_EQ(m_pGame->Rest(255, 1, c.bInn, 1, 0), 0);
         EXPECT_EQ(Movie(), c.pszMovie);
         EXPECT_TRUE(m_pApp->GetMoviePlayerScreen()->IsSkippable());
-        EXPECT_FALSE(m_pApp->GetCursor()->IsVisible());
+        // None of these movies is installed: the world screen shows the
+        // pointer the rest hid again.
+        EXPECT_TRUE(m_pApp->GetCursor()->IsVisible());
     }
 }
 

@@ -31,15 +31,15 @@
 
 namespace {
 
-constexpr uint32_t kRestNotice = 17558, kMovieNotice = 17557;
+constexpr uint32_t kHandOverRestNotice = 17558, kHandOverMovieNotice = 17557;
 
-std::string ReadTestData(const std::string& name)
+std::string ReadHandOverData(const std::string& name)
 {
     std::ifstream in(std::string(OSTREL_SOURCE_DIR) + "/tests/" + name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-CResRef Ref(const char* pszName)
+CResRef HandOverRef(const char* pszName)
 {
     CResRef resRef;
     resRef = pszName;
@@ -54,7 +54,7 @@ protected:
         ASSERT_TRUE(glctx::Open(1024, 768));
         glctx::StartDrawLayer(1024, 768);
         for (const char* pszMovie : {"OSTMOVIE", "DEATHAND", "NITEDAY", "DAYNITE"})
-            WriteOverride(std::string(pszMovie) + ".wbm", ReadTestData("resource/data/webm/solid.webm"));
+            WriteOverride(std::string(pszMovie) + ".wbm", ReadHandOverData("resource/data/webm/solid.webm"));
         StartGame();
         m_pGame->SetGameLoaded(1);
         m_pGame->SetNoGameOver(true);
@@ -65,8 +65,8 @@ protected:
             m_pGame->GetWorldTimer().StartTime();
         message_lines::GiveWindow(*m_pWorld, *m_pGame);
         message_lines::Clear(*m_pWorld);
-        m_pApp->GetTlkTable().SetOverrideString(kRestNotice, "The party rests.");
-        m_pApp->GetTlkTable().SetOverrideString(kMovieNotice, "Everybody watches.");
+        m_pApp->GetTlkTable().SetOverrideString(kHandOverRestNotice, "The party rests.");
+        m_pApp->GetTlkTable().SetOverrideString(kHandOverMovieNotice, "Everybody watches.");
         CGameVariable chapter;
         chapter.SetName("CHAPTER");
         chapter.m_nValue = 5;
@@ -112,7 +112,7 @@ protected:
         store.type = nType;
         store.items = {{"OSTITEM"}};
         const sto_writer::Bytes bytes = sto_writer::Write(store);
-        CRes* pRes = GetResObject(Ref(pszName), RES_TYPE_STO, true);
+        CRes* pRes = GetResObject(HandOverRef(pszName), RES_TYPE_STO, true);
         ASSERT_NE(pRes, nullptr);
         pRes->SetData(const_cast<uint8_t*>(bytes.data()), uint32_t(bytes.size()), 0, true);
     }
@@ -187,7 +187,7 @@ TEST_F(WorldHandOver, StoreHandOverOpensWhereTheCustomerIsControlledAndRefusesWi
         Handler().FlushQueue();
         Settings().SetStoreOwner(77, true);
         Settings().SetStoreOwner(0, false);
-        m_pWorld->StartStore(proprietor, c.customer, Ref("OSTSHOP"), 1, 1, 1);
+        m_pWorld->StartStore(proprietor, c.customer, HandOverRef("OSTSHOP"), 1, 1, 1);
         EXPECT_EQ(Store()->IsStoreOpen(), c.bOpens);
         EXPECT_EQ(Active() == static_cast<CEngine*>(Store()), c.bOpens);
         EXPECT_EQ(Packets().CountSent('C', CMessageStartStore::kSubtype), c.nStoreMessages);
@@ -233,7 +233,7 @@ TEST_F(WorldHandOver, StoreHandOverUnderTheGatherRuleOpensEverywhereOrGivesTheRe
         Handler().FlushQueue();
         Packets().Clear();
         c.set();
-        m_pWorld->StartStore(proprietor, Spec(pRemote), Ref("OSTINN"), 1, 1, 1);
+        m_pWorld->StartStore(proprietor, Spec(pRemote), HandOverRef("OSTINN"), 1, 1, 1);
         EXPECT_EQ(Refusals(), std::vector<int32_t>{c.nStrref});
         EXPECT_FALSE(Store()->IsStoreOpen());
         EXPECT_EQ(Packets().CountSent('C', CMessageStartStore::kSubtype), 0);
@@ -243,7 +243,7 @@ TEST_F(WorldHandOver, StoreHandOverUnderTheGatherRuleOpensEverywhereOrGivesTheRe
     // Gathered: the host tells everybody, opens it too and keeps the customer.
     Handler().FlushQueue();
     Packets().Clear();
-    m_pWorld->StartStore(proprietor, Spec(pRemote), Ref("OSTINN"), 1, 1, 1);
+    m_pWorld->StartStore(proprietor, Spec(pRemote), HandOverRef("OSTINN"), 1, 1, 1);
     EXPECT_TRUE(Refusals().empty());
     EXPECT_EQ(Packets().CountSent('C', CMessageStartStore::kSubtype), 1);
     EXPECT_TRUE(Store()->IsStoreOpen());
@@ -259,7 +259,7 @@ TEST_F(WorldHandOver, StoreHandOverUnderTheGatherRuleOpensEverywhereOrGivesTheRe
 
     // The customer's own machine announces its close under the rule.
     CGameSprite* pLocal = Member(101, true, CPoint(240, 200));
-    m_pWorld->StartStore(proprietor, Spec(pLocal), Ref("OSTINN"), 1, 1, 1);
+    m_pWorld->StartStore(proprietor, Spec(pLocal), HandOverRef("OSTINN"), 1, 1, 1);
     ASSERT_TRUE(m_pWorld->CanLeaveStore());
     EXPECT_TRUE(m_pWorld->OnStoreClosed());
     EXPECT_EQ(Packets().CountSent('C', CMessageStoreClosed::kSubtype), 1);
@@ -273,7 +273,7 @@ TEST_F(WorldHandOver, StoreHandOverFromAnotherMachineOpensHereOnlyUnderTheRule)
     for (uint8_t bRule : {0, 1}) {
         SCOPED_TRACE(int(bRule));
         Settings().SetStoreGatherOption(bRule);
-        const CMessageStartStore message(Spec(pHostMember), Spec(pHostMember), Ref("OSTSHOP"), pHostMember->GetId());
+        const CMessageStartStore message(Spec(pHostMember), Spec(pHostMember), HandOverRef("OSTSHOP"), pHostMember->GetId());
         std::vector<uint8_t> payload;
         message.Marshal(payload);
         Packets().Inject(101, 'C', CMessageStartStore::kSubtype, payload);
@@ -291,9 +291,9 @@ TEST_F(WorldHandOver, NamedMovieStartDeferredPlaysOnTheNextTickAsNotAnnounced)
 {
     CGameCursor* pCursor = m_pApp->GetCursor();
     ASSERT_NE(pCursor, nullptr);
-    EXPECT_EQ(m_pWorld->PlayNamedMovie(Ref("DEATHAND"), 1, 1), 0);
+    EXPECT_EQ(m_pWorld->PlayNamedMovie(HandOverRef("DEATHAND"), 1, 1), 0);
     EXPECT_FALSE(Playing());
-    EXPECT_EQ(m_pWorld->GetPendingMovie(), Ref("DEATHAND"));
+    EXPECT_EQ(m_pWorld->GetPendingMovie(), HandOverRef("DEATHAND"));
     m_pWorld->TimerUpdateWorld(true);
     EXPECT_TRUE(Playing());
     EXPECT_TRUE(m_pWorld->GetPendingMovie().IsEmpty());
@@ -318,7 +318,7 @@ TEST_F(WorldHandOver, NamedMovieStartDeferredPlaysOnTheNextTickAsNotAnnounced)
         m_pWorld->SetDawnMoviePlaying(false);
         m_pWorld->SetDuskMoviePlaying(false);
         m_pApp->SelectEngine(m_pApp->GetStoreScreen());
-        EXPECT_EQ(m_pWorld->PlayNamedMovie(Ref(c.pszMovie), c.bAnnounced, 0), 1);
+        EXPECT_EQ(m_pWorld->PlayNamedMovie(HandOverRef(c.pszMovie), c.bAnnounced, 0), 1);
         EXPECT_TRUE(Playing());
         EXPECT_FALSE(pCursor->IsVisible());
         EXPECT_EQ(m_pWorld->IsDeathMovieRunning(), c.bDeath);
@@ -333,7 +333,7 @@ TEST_F(WorldHandOver, NamedMovieStartDeferredPlaysOnTheNextTickAsNotAnnounced)
 
     // A movie that does not start leaves the pointer shown.
     pCursor->SetVisible(true);
-    EXPECT_EQ(m_pWorld->PlayNamedMovie(Ref("OSTNONE"), 0, 0), 1);
+    EXPECT_EQ(m_pWorld->PlayNamedMovie(HandOverRef("OSTNONE"), 0, 0), 1);
     EXPECT_FALSE(Playing());
     EXPECT_TRUE(pCursor->IsVisible());
 }
@@ -341,11 +341,11 @@ TEST_F(WorldHandOver, NamedMovieStartDeferredPlaysOnTheNextTickAsNotAnnounced)
 TEST_F(WorldHandOver, NamedMovieStartOnAClientAsksTheHostAndOnTheHostHoldsEverybody)
 {
     OpenSession(1);
-    EXPECT_EQ(m_pWorld->PlayNamedMovie(Ref("OSTMOVIE"), 0, 0), 0);
+    EXPECT_EQ(m_pWorld->PlayNamedMovie(HandOverRef("OSTMOVIE"), 0, 0), 0);
     EXPECT_FALSE(Playing());
     EXPECT_EQ(LastMovieRecord(), "request OSTMOVIE");
     // The host's announcement plays here.
-    EXPECT_EQ(m_pWorld->PlayNamedMovie(Ref("OSTMOVIE"), 1, 0), 1);
+    EXPECT_EQ(m_pWorld->PlayNamedMovie(HandOverRef("OSTMOVIE"), 1, 0), 1);
     EXPECT_TRUE(Playing());
     EXPECT_FALSE(m_pWorld->IsInterruptionHold());
     BackToWorld();
@@ -353,7 +353,7 @@ TEST_F(WorldHandOver, NamedMovieStartOnAClientAsksTheHostAndOnTheHostHoldsEveryb
 
     OpenSession(0);
     message_lines::Clear(*m_pWorld);
-    EXPECT_EQ(m_pWorld->PlayNamedMovie(Ref("OSTMOVIE"), 0, 0), 0);
+    EXPECT_EQ(m_pWorld->PlayNamedMovie(HandOverRef("OSTMOVIE"), 0, 0), 0);
     EXPECT_EQ(LastMovieRecord(), "announce OSTMOVIE");
     EXPECT_TRUE(Playing());
     EXPECT_TRUE(m_pWorld->IsInterruptionHold());
@@ -412,7 +412,7 @@ TEST_F(WorldHandOver, ConsoleScreenCommandsSwitchScreensAndChangeTheSelection)
     EXPECT_EQ(Active(), static_cast<CEngine*>(m_pWorld));
     m_pWorld->CreateEngine(1);
     EXPECT_EQ(Active(), static_cast<CEngine*>(m_pApp->GetChapterScreen()));
-    EXPECT_EQ(m_pApp->GetChapterScreen()->GetText(), Ref("CHPTXT1"));
+    EXPECT_EQ(m_pApp->GetChapterScreen()->GetText(), HandOverRef("CHPTXT1"));
     BackToWorld();
     m_pWorld->CreateEngine(0);
     EXPECT_EQ(Active(), static_cast<CEngine*>(m_pApp->GetMultiPlayerScreen()));
@@ -506,17 +506,17 @@ TEST_F(WorldHandOver, HostRequestRecordsRunInTurnWhenNothingKeepsTheGame)
 {
     OpenSession(0);
     // Chapter 11 is stored, 12 clears the record.
-    m_pWorld->QueueChapterRequest(11, Ref("CHPTXT11"));
+    m_pWorld->QueueChapterRequest(11, HandOverRef("CHPTXT11"));
     EXPECT_EQ(m_pWorld->GetChapterRequest().m_bPending, 1);
     EXPECT_EQ(m_pWorld->GetChapterRequest().m_nChapter, 11);
-    m_pWorld->QueueChapterRequest(12, Ref("CHPTXT12"));
+    m_pWorld->QueueChapterRequest(12, HandOverRef("CHPTXT12"));
     EXPECT_EQ(m_pWorld->GetChapterRequest().m_bPending, 0);
     EXPECT_EQ(m_pWorld->GetChapterRequest().m_nChapter, 255);
     EXPECT_TRUE(m_pWorld->GetChapterRequest().m_name.IsEmpty());
 
     // A chapter not above "CHAPTER" (5) is dropped when run.
     CScreenChapter* pChapter = m_pApp->GetChapterScreen();
-    m_pWorld->QueueChapterRequest(4, Ref("CHPTXT4"));
+    m_pWorld->QueueChapterRequest(4, HandOverRef("CHPTXT4"));
     m_pWorld->RunHostRequests(*m_pGame);
     EXPECT_EQ(m_pWorld->GetChapterRequest().m_bPending, 0);
     EXPECT_EQ(m_pWorld->GetChapterRequest().m_nChapter, 255);
@@ -524,8 +524,8 @@ TEST_F(WorldHandOver, HostRequestRecordsRunInTurnWhenNothingKeepsTheGame)
 
     // Requests wait while a session dialog, a dialog mode or the hold keeps
     // the game.
-    m_pWorld->QueueChapterRequest(6, Ref("CHPTXT6"));
-    m_pWorld->QueueTextScreenRequest(Ref("OSTTEXT"));
+    m_pWorld->QueueChapterRequest(6, HandOverRef("CHPTXT6"));
+    m_pWorld->QueueTextScreenRequest(HandOverRef("OSTTEXT"));
     m_pWorld->QueueTravelRequest(102, 4);
     struct Keeper {
         const char* pszLabel;
@@ -549,7 +549,7 @@ TEST_F(WorldHandOver, HostRequestRecordsRunInTurnWhenNothingKeepsTheGame)
     EXPECT_EQ(m_pWorld->GetTextScreenRequest().m_bPending, 0);
     EXPECT_EQ(m_pWorld->GetTravelRequest().m_bPending, 0);
     EXPECT_EQ(pChapter->GetChapterShown(), 6);
-    EXPECT_EQ(pChapter->GetText(), Ref("OSTTEXT"));
+    EXPECT_EQ(pChapter->GetText(), HandOverRef("OSTTEXT"));
     EXPECT_TRUE(pChapter->IsTextScreen());
     // The travel: every player hears of it and the map opens for the party.
     CScreenWorldMap* pMap = m_pApp->GetWorldMapScreen();

@@ -38,6 +38,9 @@ void TakeOverStore()
 {
     if (g_pOstrelMesoth != nullptr && g_pOstrelMesoth->GetStoreScreen() != nullptr)
         g_pOstrelMesoth->GetStoreScreen()->ResetMainPanel();
+    // The customer is served here now, so the store screen lets it leave.
+    if (WorldScreen() != nullptr)
+        WorldScreen()->SetStoreCustomerLocal(true);
 }
 
 int32_t GetWorldMapPlayer()

@@ -878,6 +878,9 @@ public:
 
 private:
     void BeginInterruptionHold(uint32_t nStrref, bool bNotice);
+    // m_currentMovie may be skipped when it is a light or death movie; with
+    // bLightAfter the dawn and dusk movies switch the light afterwards.
+    void MarkSpecialMovie(bool bLightAfter);
     // Plays m_currentMovie with the pointer hidden; shown again when the
     // movie did not start, outside the scenes that hide the interface.
     void PlayCurrentMovie();

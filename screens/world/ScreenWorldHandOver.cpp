@@ -51,13 +51,6 @@ void PostStoreRefusal(uint32_t nStrref)
         new CMessageDisplayText(-1, int32_t(nStrref), 0xff, 0xff, -1, -1, -1), false);
 }
 
-// The names that change the light, and the death movie, may be skipped
-// even on their first showing.
-bool IsSkippableMovie(const CResRef& movie)
-{
-    return movie == "NITEDAY" || movie == "DAYNITE" || movie == "DEATHAND";
-}
-
 CGameSprite* HandOverSprite(int32_t nId)
 {
     CGameObject* pObject = nullptr;
@@ -172,22 +165,29 @@ uint8_t CScreenWorld::PlayNamedMovie(const CResRef& movie, uint8_t bAnnounced, u
     if (pPlayer == nullptr)
         return 0;
     m_currentMovie = movie;
-    if (IsSkippableMovie(movie))
-        pPlayer->SetSkippable();
-    if (bAnnounced != 0) {
-        if (movie == "NITEDAY")
-            m_bDayAfterMovie = 1;
-        else if (movie == "DAYNITE")
-            m_bNightAfterMovie = 1;
-        else if (movie == "DEATHAND") {
-            if (g_pMesoth->GetActiveEngine() != static_cast<CEngine*>(this))
-                SelectEngine(this);
-            m_bDeathMovieRunning = 1;
-        }
+    MarkSpecialMovie(bAnnounced != 0);
+    if (bAnnounced != 0 && movie == "DEATHAND") {
+        if (g_pMesoth->GetActiveEngine() != static_cast<CEngine*>(this))
+            SelectEngine(this);
+        m_bDeathMovieRunning = 1;
     }
     PlayCurrentMovie();
     m_currentMovie = CResRef();
     return 1;
+}
+
+void CScreenWorld::MarkSpecialMovie(bool bLightAfter)
+{
+    // The names that change the light, and the death movie, may be skipped
+    // even on their first showing.
+    const bool bDawn = m_currentMovie == "NITEDAY", bDusk = m_currentMovie == "DAYNITE";
+    CScreenMoviePlayer* pPlayer = g_pOstrelMesoth->GetMoviePlayerScreen();
+    if (pPlayer != nullptr && (bDawn || bDusk || m_currentMovie == "DEATHAND"))
+        pPlayer->SetSkippable();
+    if (bLightAfter && bDawn)
+        m_bDayAfterMovie = 1;
+    if (bLightAfter && bDusk)
+        m_bNightAfterMovie = 1;
 }
 
 void CScreenWorld::PlayCurrentMovie()

@@ -111,14 +111,8 @@ void CScreenWorld::StartWorldMovie(const CResRef& movie)
     g_pOstrelMesoth->GetMultiplayerMessages().SendMovieAnnounce(movie);
     m_currentMovie = movie;
     m_currentMovie.MakeUpper();
-    CScreenMoviePlayer* pPlayer = g_pOstrelMesoth->GetMoviePlayerScreen();
-    if (pPlayer != nullptr) {
-        if (m_currentMovie == "NITEDAY" || m_currentMovie == "DAYNITE" || m_currentMovie == "DEATHAND")
-            pPlayer->SetSkippable();
-        if (m_currentMovie == "NITEDAY")
-            m_bDayAfterMovie = 1;
-        else if (m_currentMovie == "DAYNITE")
-            m_bNightAfterMovie = 1;
+    if (g_pOstrelMesoth->GetMoviePlayerScreen() != nullptr) {
+        MarkSpecialMovie(true);
         PlayCurrentMovie();
     }
     m_currentMovie = CResRef();

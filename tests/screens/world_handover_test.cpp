@@ -100,7 +100,7 @@ protected:
         pSprite->SetControllingPlayer(nPlayerId);
         return pSprite;
     }
-    static CObjectSpecifier Spec(const CGameObject* pObject)
+    static CObjectSpecifier Specifier(const CGameObject* pObject)
     {
         CObjectSpecifier spec;
         spec.SetInstance(pObject != nullptr ? pObject->GetId() : 123456);
@@ -166,7 +166,7 @@ TEST_F(WorldHandOver, StoreHandOverOpensWhereTheCustomerIsControlledAndRefusesWi
     CGameSprite* pNoRight = Member(103);
     Settings().SetPermission(1, CMultiplayerSettings::kKindStore, true);
     Settings().SetPermission(2, CMultiplayerSettings::kKindStore, false);
-    const CObjectSpecifier proprietor = Spec(pLocal);
+    const CObjectSpecifier proprietor = Specifier(pLocal);
     struct Case {
         const char* pszLabel;
         CObjectSpecifier customer;
@@ -176,10 +176,10 @@ TEST_F(WorldHandOver, StoreHandOverOpensWhereTheCustomerIsControlledAndRefusesWi
         bool bInUse;
         int32_t nOwner;
     } cases[] = {
-        {"a customer of this machine", Spec(pLocal), true, 0, {}, true, 101},
-        {"a customer of another machine", Spec(pRemote), false, 1, {}, false, 0},
-        {"a player without the store permission", Spec(pNoRight), false, 0, {10847}, false, 0},
-        {"a customer that does not resolve", Spec(nullptr), false, 0, {10847}, false, 0},
+        {"a customer of this machine", Specifier(pLocal), true, 0, {}, true, 101},
+        {"a customer of another machine", Specifier(pRemote), false, 1, {}, false, 0},
+        {"a player without the store permission", Specifier(pNoRight), false, 0, {10847}, false, 0},
+        {"a customer that does not resolve", Specifier(nullptr), false, 0, {10847}, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszLabel);
@@ -216,7 +216,7 @@ TEST_F(WorldHandOver, StoreHandOverUnderTheGatherRuleOpensEverywhereOrGivesTheRe
     Settings().SetPermission(1, CMultiplayerSettings::kKindStore, true);
     CGameSprite* pRemote = Member(102);
     CGameSprite* pOther = Member(101, true, CPoint(220, 200));
-    const CObjectSpecifier proprietor = Spec(pOther);
+    const CObjectSpecifier proprietor = Specifier(pOther);
     // Each reason the party may not enter gives its own text.
     struct Case {
         const char* pszLabel;
@@ -233,7 +233,7 @@ TEST_F(WorldHandOver, StoreHandOverUnderTheGatherRuleOpensEverywhereOrGivesTheRe
         Handler().FlushQueue();
         Packets().Clear();
         c.set();
-        m_pWorld->StartStore(proprietor, Spec(pRemote), HandOverRef("OSTINN"), 1, 1, 1);
+        m_pWorld->StartStore(proprietor, Specifier(pRemote), HandOverRef("OSTINN"), 1, 1, 1);
         EXPECT_EQ(Refusals(), std::vector<int32_t>{c.nStrref});
         EXPECT_FALSE(Store()->IsStoreOpen());
         EXPECT_EQ(Packets().CountSent('C', CMessageStartStore::kSubtype), 0);
@@ -243,7 +243,7 @@ TEST_F(WorldHandOver, StoreHandOverUnderTheGatherRuleOpensEverywhereOrGivesTheRe
     // Gathered: the host tells everybody, opens it too and keeps the customer.
     Handler().FlushQueue();
     Packets().Clear();
-    m_pWorld->StartStore(proprietor, Spec(pRemote), HandOverRef("OSTINN"), 1, 1, 1);
+    m_pWorld->StartStore(proprietor, Specifier(pRemote), HandOverRef("OSTINN"), 1, 1, 1);
     EXPECT_TRUE(Refusals().empty());
     EXPECT_EQ(Packets().CountSent('C', CMessageStartStore::kSubtype), 1);
     EXPECT_TRUE(Store()->IsStoreOpen());
@@ -259,7 +259,7 @@ TEST_F(WorldHandOver, StoreHandOverUnderTheGatherRuleOpensEverywhereOrGivesTheRe
 
     // The customer's own machine announces its close under the rule.
     CGameSprite* pLocal = Member(101, true, CPoint(240, 200));
-    m_pWorld->StartStore(proprietor, Spec(pLocal), HandOverRef("OSTINN"), 1, 1, 1);
+    m_pWorld->StartStore(proprietor, Specifier(pLocal), HandOverRef("OSTINN"), 1, 1, 1);
     ASSERT_TRUE(m_pWorld->CanLeaveStore());
     EXPECT_TRUE(m_pWorld->OnStoreClosed());
     EXPECT_EQ(Packets().CountSent('C', CMessageStoreClosed::kSubtype), 1);
@@ -273,7 +273,7 @@ TEST_F(WorldHandOver, StoreHandOverFromAnotherMachineOpensHereOnlyUnderTheRule)
     for (uint8_t bRule : {0, 1}) {
         SCOPED_TRACE(int(bRule));
         Settings().SetStoreGatherOption(bRule);
-        const CMessageStartStore message(Spec(pHostMember), Spec(pHostMember), HandOverRef("OSTSHOP"), pHostMember->GetId());
+        const CMessageStartStore message(Specifier(pHostMember), Specifier(pHostMember), HandOverRef("OSTSHOP"), pHostMember->GetId());
         std::vector<uint8_t> payload;
         message.Marshal(payload);
         Packets().Inject(101, 'C', CMessageStartStore::kSubtype, payload);
@@ -402,6 +402,15 @@ TEST_F(WorldHandOver, CampaignEndExportOnTheHostAsksForSyncAndAClientOnlyReports
     EXPECT_TRUE(std::filesystem::is_regular_file(folder / "CHAR1.chr"));
     EXPECT_EQ(Packets().CountSent('S', 'R'), 1);
     EXPECT_TRUE(m_pWorld->IsQuitToStartRequested());
+
+    // The host's movie ending asks for the sync only after the party's death.
+    Packets().Clear();
+    m_pWorld->OnMovieEnded(0);
+    EXPECT_EQ(Packets().CountSent('S', 'R'), 0);
+    m_pGame->GetGameMode().m_nMode = CGameMode::kModeGameOver;
+    m_pWorld->OnMovieEnded(0);
+    EXPECT_EQ(Packets().CountSent('S', 'R'), 1);
+    m_pGame->GetGameMode().m_nMode = CGameMode::kModeNone;
 }
 
 // ---- The console's commands

@@ -317,3 +317,6 @@ target_include_directories(bench_screens_mp_details PRIVATE ${PROJECT_SOURCE_DIR
 # The connection screen's address check over 100,000 texts beside the C library's formatted scan of them.
 ostrel_benchmark(connection_address.cpp LIBS foundation)
 target_sources(bench_connection_address PRIVATE ${PROJECT_SOURCE_DIR}/screens/connection/ConnectionAddress.cpp)
+# A 200-entry store visited through the world screen's hand-over beside the store screen opening and closing it alone.
+ostrel_benchmark(world_handover.cpp LIBS screens messages app game)
+target_include_directories(bench_world_handover PRIVATE ${PROJECT_SOURCE_DIR}/tests)

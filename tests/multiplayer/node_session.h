@@ -32,18 +32,25 @@ inline void MakeNodeSessionTables()
              "FUNCTION global UPDATE OR INSERT INTO gui SET name=$1, value=?2 WHERE name like $1;");
 }
 
-// An mpnode host of the session named, or null when none would start.
-inline std::unique_ptr<CNode> StartNodeHost(const std::string& strSession)
+// An mpnode host started with these words (options, "host", the session
+// and its password), or null when none would start.
+inline std::unique_ptr<CNode> StartNodeHostWith(const std::vector<std::string>& words)
 {
     std::unique_ptr<CNode> pHost;
     for (int nTry = 0; nTry < 20 && pHost == nullptr; nTry++) {
-        pHost = std::make_unique<CNode>(std::vector<std::string>{"host", strSession});
+        pHost = std::make_unique<CNode>(words);
         if (!pHost->WaitFor("me 1")) {
             pHost.reset();
             SDL_Delay(500);
         }
     }
     return pHost;
+}
+
+// An mpnode host of the session named at the default port.
+inline std::unique_ptr<CNode> StartNodeHost(const std::string& strSession)
+{
+    return StartNodeHostWith({"host", strSession});
 }
 
 // Joins the host as pszName through a row of the session table (the

@@ -14,7 +14,7 @@
 #include "app/install/connection_resources.h"
 #include "app/install/mp_resources.h"
 #include "multiplayer/Network.h"
-#include "multiplayer/mp_node.h"
+#include "multiplayer/node_session.h"
 #include "resource/ResourceSql.h"
 #include "screens/common/ScreenKeyCodes.h"
 #include "screens/connection/ConnectionControls.h"
@@ -479,15 +479,7 @@ protected:
     {
         std::vector<std::string> words = {"Port=" + m_strPort};
         words.insert(words.end(), args.begin(), args.end());
-        std::unique_ptr<CNode> pHost;
-        for (int nTry = 0; nTry < 20 && pHost == nullptr; nTry++) {
-            pHost = std::make_unique<CNode>(words);
-            if (!pHost->WaitFor("me 1")) {
-                pHost.reset();
-                SDL_Delay(500);
-            }
-        }
-        return pHost;
+        return StartNodeHostWith(words);
     }
     // Frames until the test holds or the deadline passes.
     template <class Pred>

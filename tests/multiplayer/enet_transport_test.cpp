@@ -40,8 +40,6 @@ TEST(EnetTransportAddressTest, PortFollowsTheColonOrDefaults)
 // without a port leads; a value that names no port leaves the default.
 TEST_F(EnetTransportTest, PortOptionMovesTheSessionPort)
 {
-    sql_exec(g_pDatabase, "CREATE TABLE options( section string, name string, value string );"
-                          "ALTER TABLE options ADD( override TEMP string );");
     const struct {
         const char* pszOption;
         uint16_t nPort;

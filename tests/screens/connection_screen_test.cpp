@@ -543,7 +543,8 @@ TEST_F(ConnectionJoinHost, ConnectionJoinFlowReachesTheMultiplayerScreenOfARealH
     EXPECT_EQ(m_pApp->GetMultiPlayerScreen()->GetMode(), CScreenMultiPlayer::kStateSetup);
     EXPECT_TRUE(GameObject()->GetMultiplayerSettings().IsJoining());
     EXPECT_EQ(Setting("Player Name"), "ARDEN");
-    EXPECT_TRUE(pHost->WaitFor("slot 1 2 ARDEN")) << pHost->Transcript();
+    // The host hears of the player while this program runs its frames.
+    EXPECT_TRUE(StepUntil([&] { return pHost->WaitFor("slot 1 2 ARDEN", 20); })) << pHost->Transcript();
 }
 
 TEST_F(ConnectionJoinHost, ConnectionJoinFlowShowsTheHostsPasswordRefusal)

@@ -479,7 +479,7 @@ protected:
     {
         std::vector<std::string> words = {"Port=" + m_strPort};
         words.insert(words.end(), args.begin(), args.end());
-        return StartNodeHostWith(words);
+        return StartNodeHost(words);
     }
     // Frames until the test holds or the deadline passes.
     template <class Pred>

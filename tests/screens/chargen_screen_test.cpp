@@ -267,6 +267,48 @@ TEST_F(CharGenPopupFlow, CancelOnCustomPortraitsLeavesThePortraitPanelAndLeaving
     EXPECT_EQ(CG()->GetPopupCount(), 0);
 }
 
+TEST_F(CharGenPopupFlow, StartPanelRowsPageWithinTheList)
+{
+    Enter(0, 1);
+    ASSERT_EQ(CG()->GetTopPanelId(), Screen::kStartPanel);
+    auto* pList = new CStringList;
+    for (const char* pszName : {"ORSA", "VENN", "MARL", "TIBB", "QUELL", "ARDO", "SILT"})
+        pList->AddTail(CString(pszName));
+    CG()->SetFileList(pList);
+    auto* pBar = dynamic_cast<CUIControlScrollBarCharGenP25C23*>(Control(25, 23));
+    ASSERT_NE(pBar, nullptr);
+    const struct {
+        void (*move)(CUIControlScrollBarCharGenP25C23&);
+        int32_t nTop;
+    } moves[] = {
+        {[](CUIControlScrollBarCharGenP25C23& b) { b.PageDown(3); }, 3},
+        {[](CUIControlScrollBarCharGenP25C23& b) { b.PageDown(3); }, 4},  // the last three rows
+        {[](CUIControlScrollBarCharGenP25C23& b) { b.OnScrollDown(); }, 4},
+        {[](CUIControlScrollBarCharGenP25C23& b) { b.OnScrollUp(); }, 3},
+        {[](CUIControlScrollBarCharGenP25C23& b) { b.PageUp(3); }, 0},
+        {[](CUIControlScrollBarCharGenP25C23& b) { b.OnScrollUp(); }, 0},
+    };
+    for (const auto& m : moves) {
+        m.move(*pBar);
+        EXPECT_EQ(CG()->GetListTop(), m.nTop);
+    }
+    // The rows show the entries from the top; the page buttons move it too.
+    Press(25, 25);
+    EXPECT_EQ(CG()->GetListTop(), 3);
+    EXPECT_STREQ(dynamic_cast<CUIControlButton*>(Control(25, 2))->GetText(), "TIBB");
+    // Fewer entries than rows keep the top at 0.
+    auto* pShort = new CStringList;
+    pShort->AddTail(CString("ORSA"));
+    CG()->SetFileList(pShort);
+    pBar->PageDown(3);
+    EXPECT_EQ(CG()->GetListTop(), 0);
+    EXPECT_FALSE(dynamic_cast<CUIControlButton*>(Control(25, 3))->IsEnabled());
+    // Leaving the start panel closes it and forgets the list.
+    Press(25, 18);
+    EXPECT_EQ(CG()->GetPopupCount(), 0);
+    EXPECT_EQ(CG()->GetFileList(), nullptr);
+}
+
 // ---- Done rules and their actions ----
 
 TEST_F(CharGenDoneRules, DoneFollowsEachPanelsRule)
@@ -430,12 +472,29 @@ TEST_F(CharGenChoiceToggles, KitRowsComeFromTheKitTableAndTheKitList)
     EXPECT_EQ(CharGenKitOfRow(*CG(), 5), -1);
 }
 
-TEST_F(CharGenChoiceToggles, NoCustomPortraitButtonWithoutPortraits)
+// The custom-portrait button of panel 11 is built only with portraits of
+// the player's own and the touch option off.
+struct CPortraitButtonCase {
+    bool bPortraits, bTouch, bBuilt;
+};
+class CharGenChoiceTogglesPortraits : public CharGenTest, public ::testing::WithParamInterface<CPortraitButtonCase> {};
+using CharGenChoiceTogglesPortraitButton = CharGenChoiceTogglesPortraits;
+
+TEST_P(CharGenChoiceTogglesPortraitButton, BuiltOnlyWithPortraitsAndTheTouchOptionOff)
 {
+    const CPortraitButtonCase c = GetParam();
+    if (c.bPortraits)
+        WriteHome("portraits/OSTCGX.bmp", "BM");
+    WriteOption("Program Options", "Fake Touch UI", c.bTouch ? "1" : "0", false);
     StartToMenu();
     EXPECT_NE(Control(11, 2), nullptr);
-    EXPECT_EQ(Control(11, 6), nullptr);
+    EXPECT_EQ(Control(11, 6) != nullptr, c.bBuilt);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, CharGenChoiceTogglesPortraitButton,
+                         ::testing::Values(CPortraitButtonCase{false, false, false},
+                                           CPortraitButtonCase{true, true, false},
+                                           CPortraitButtonCase{true, false, true}));
 
 // ---- The step counter ----
 

@@ -1,6 +1,7 @@
 #include "app/install/chargen_resources.h"
 
 #include "app/install/install_writer.h"
+#include "app/install/record_resources.h"
 #include "creature/cre_writer.h"
 #include "ui/chu_writer.h"
 
@@ -53,14 +54,6 @@ constexpr uint32_t kMainButtons[] = {8, 11, 13, 15, 16};
 constexpr uint32_t kStartRowButtons[] = {2, 3, 4};
 constexpr uint32_t kStartButtons[] = {18, 22, 24, 25};
 
-chu_writer::Control TextButton(uint32_t nId, const Place& p)
-{
-    chu_writer::Control c = chu_writer::Button(nId, uint16_t(p.x), uint16_t(p.y), uint16_t(p.w), uint16_t(p.h),
-                                               "OSTBUTN", 0, 1);
-    c.tail[30 - 14] = 3;  // the disabled frame
-    return c;
-}
-
 chu_writer::Window PanelAt(uint32_t nPanel, const char* pszMosaic)
 {
     const Place p = PanelPlace(nPanel);
@@ -78,6 +71,7 @@ size_t IndexIn(const std::vector<uint32_t>& ids, uint32_t nId)
 Bytes CharGenPanels()
 {
     using namespace chu_writer;
+    using record_resources::TextButton;
     Window main = PanelAt(0, "OSTCGMN");
     for (uint32_t n = 0; n < 8; n++)
         main.controls.push_back(TextButton(n, ControlPlace(0, n)));
@@ -125,12 +119,7 @@ Bytes BaseCreature()
     return cre_writer::Write(base);
 }
 
-struct CharGenString {
-    uint32_t nStrref;
-    const char* pszText;
-};
-
-constexpr CharGenString kCharGenStrings[] = {
+constexpr install_writer::ShownString kCharGenStrings[] = {
     {11956, "Gender"},       {11957, "Race"},          {11959, "Class"},          {11958, "Alignment"},
     {11960, "Abilities"},    {11961, "Appearance"},    {11963, "Name"},           {17372, "Skills"},
     {13955, "Import"},       {11993, "Multi-Class"},   {34881, "Clear"},          {53604, "Character Files"},
@@ -213,7 +202,7 @@ void AddCharGenResources(std::vector<Bytes>& files, std::vector<KeyEntry>& entri
 
 void AddCharGenStrings(std::vector<tlk_writer::Entry>& strings)
 {
-    for (const CharGenString& shown : kCharGenStrings) {
+    for (const install_writer::ShownString& shown : kCharGenStrings) {
         if (strings.size() <= shown.nStrref)
             strings.resize(shown.nStrref + 1, tlk_writer::Entry(0, ""));
         strings[shown.nStrref] = {1, shown.pszText};

@@ -202,7 +202,9 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
     std::filesystem::create_directories(root / "data", error);
     std::filesystem::create_directories(root / "override", error);
 
-    std::vector<Bytes> files = {TextBytes(std::string(kSchema) + chargen_resources::kPortraitSchema), TextBytes(kThemeSql), TextBytes(kThemeGui),
+    // The schema with the portraits that character generation lists.
+    const std::string strSchema = std::string(kSchema) + chargen_resources::kPortraitSchema;
+    std::vector<Bytes> files = {TextBytes(strSchema), TextBytes(kThemeSql), TextBytes(kThemeGui),
                                 TextBytes(kSongList), TextBytes(ChannelTable()), TextBytes(kTriggerObjects),
                                 ColorGradients(), LocatorCells(), area_writer::Write(area_fixture::MakeArea())};
     std::vector<KeyEntry> entries = {

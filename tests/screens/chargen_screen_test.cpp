@@ -193,6 +193,22 @@ TEST_F(CharGenPopupFlow, AnyStepButtonOpensTheCurrentStep)
     EXPECT_EQ(CG()->GetPopupCount(), 0);
 }
 
+TEST_F(CharGenPopupFlow, TheSkillsStepScalesTheClassSkillsRoundingToTheNearest)
+{
+    const std::filesystem::path folder = std::filesystem::path(m_dir / "install") / "override";
+    std::ofstream(folder / "clasiskl.2da") << "2DA V1.0\n0\n THIEF\nOPEN_LOCKS 25\nPICK_POCKETS 15\nFIND_TRAPS 3\n";
+    std::ofstream(folder / "thiefscl.2da") << "2DA V1.0\n0\n THIEF\nOPEN_LOCKS 50\nPICK_POCKETS 30\nFIND_TRAPS 50\n";
+    AtStep(5);
+    SetType(4);
+    Creature()->GetBaseStats().m_stealth = 40;
+    Press(0, 5);
+    const CCreatureFileHeader& base = Creature()->GetBaseStats();
+    EXPECT_EQ(base.m_lockPicking, 13);  // 12.5
+    EXPECT_EQ(base.m_pickPocket, 5);    // 4.5
+    EXPECT_EQ(base.m_traps, 2);         // 1.5
+    EXPECT_EQ(base.m_stealth, 0);       // the class gives none
+}
+
 TEST_F(CharGenPopupFlow, ReturnIsDoneExceptOnTheBiographyAndEscapeIsCancel)
 {
     AtStep(0);

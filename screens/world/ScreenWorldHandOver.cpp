@@ -33,12 +33,6 @@ CNetwork* HandOverSession()
     return g_pMesoth != nullptr && g_pMesoth->GetNetwork().IsSessionOpen() ? &g_pMesoth->GetNetwork() : nullptr;
 }
 
-bool HandOverIsHost()
-{
-    const CNetwork* pNetwork = HandOverSession();
-    return pNetwork != nullptr && pNetwork->IsHost();
-}
-
 CVisGame* HandOverGame()
 {
     return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;

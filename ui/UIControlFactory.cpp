@@ -771,6 +771,12 @@ void CFactoryTable::OtherScreens()
     On(kCharGen, {25}).Row({{14, 16}, 21}, "CUIControlButtonCharGenP25C14");
 
     On(kParty, {{0, 1}});
+    // The six slot buttons and portraits, and back beside done.
+    On(kParty, {0})
+        .Row({{0, 5}}, "CUIControlButtonPartyP0C0")
+        .Row({6}, "CUIControlButtonPartyP0C6")
+        .Row({19}, "CUIControlButtonPartyP0C6")
+        .Row({{7, 12}}, "CUIControlButtonTogglePartyP0C7");
 
     On(kHelp, {2}).Row({{1, 2}}, "CUIControlButtonHelpPage").Row({4}, "CUIControlLabel");
     On(kHelp, {3})

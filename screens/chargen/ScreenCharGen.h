@@ -8,6 +8,7 @@
 #include "app/ScreenBase.h"
 #include "screens/common/ScreenCommon.h"
 
+class CGameSprite;
 class CUIControlTextDisplay;
 
 class CScreenCharGen : public CScreenBase {
@@ -41,7 +42,33 @@ public:
     // 19 stars; nothing otherwise.
     static void AppendProficiencyLine(CUIControlTextDisplay* pText, int32_t nStars, uint32_t nNameStrref);
 
+    // ---- The finishing steps and the spell tables (CharGenCreature.cpp,
+    // CharGenSpellTables.cpp) ----
+    // The mark character generation sets on the characters it makes.
+    static constexpr uint8_t kGeneratedMark = 1;
+    static void MarkGenerated(CGameSprite& sprite);
+    // A fresh creature's record: flags, start experience, armour class,
+    // attacks, morale, dialog "MULTIG", reputation, no biography; its
+    // effects applied again.
+    void ResetBaseCreature(CGameSprite& sprite);
+    // The end of the skills step: starting gold, effects applied again.
+    void FinishCharacter(CGameSprite& sprite);
+    // On accept: script "DPLAYER3", the alignment's reputation, gold when
+    // it has none.
+    void CompleteCharacter(CGameSprite& sprite);
+    // The spell level the spell step shows, 1-based.
+    uint8_t GetCurrentSpellLevel() const { return m_nCurrentSpellLevel; }
+    void SetCurrentSpellLevel(uint8_t nLevel) { m_nCurrentSpellLevel = nLevel; }
+    // Wizard spells the character may take at the current spell level
+    // ("MxSplWiz" plus 1) and spells a sorcerer knows there ("SplSrcKn"),
+    // read at (spell level - 1, wizard level - 1).
+    int32_t GetWizardSpellSlots(CGameSprite& sprite);
+    int32_t GetSorcererSpellsKnown(CGameSprite& sprite);
+
 private:
+    uint8_t m_nCurrentSpellLevel = 1;  // the spell step's level
+    // ---- end of the finishing steps and the spell tables ----
+
     int32_t m_nCreatureId = -1;  // the new character
     int32_t m_nSlot = -1;        // the party slot being filled
     int32_t m_nMode = 0;         // the opener's mode

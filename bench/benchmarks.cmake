@@ -317,3 +317,6 @@ target_include_directories(bench_screens_mp_details PRIVATE ${PROJECT_SOURCE_DIR
 # The connection screen's address check over 100,000 texts beside the C library's formatted scan of them.
 ostrel_benchmark(connection_address.cpp LIBS foundation)
 target_sources(bench_connection_address PRIVATE ${PROJECT_SOURCE_DIR}/screens/connection/ConnectionAddress.cpp)
+# A 1280 x 1024 splash frame beside the same picture drawn with CVidBitmap::Render after a clear.
+ostrel_benchmark(splash_frame.cpp LIBS screens app game ui)
+target_include_directories(bench_splash_frame PRIVATE ${PROJECT_SOURCE_DIR}/tests)

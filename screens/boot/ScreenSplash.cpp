@@ -9,6 +9,7 @@
 #include "screens/common/ScreenKeyCodes.h"
 #include "screens/start/ScreenStart.h"
 #include "ui/GameCursor.h"
+#include "video/DrawLayer.h"
 #include "video/VidMode.h"
 
 namespace {
@@ -118,7 +119,7 @@ void CScreenSplash::Render()
     g_pVidMode->EraseScreen();
     CSize picture;
     if (m_bitmap.GetImageDimensions(picture)) {
-        const CSize screen(g_pVidMode->m_nWindowWidth, g_pVidMode->m_nWindowHeight);
+        const CSize screen(g_draw.nUIWidth, g_draw.nUIHeight);
         const CPoint pt = CentredOrigin(screen, picture);
         const CRect rClip(pt.x, pt.y, int32_t(int64_t(pt.x) + picture.cx), int32_t(int64_t(pt.y) + picture.cy));
         m_bitmap.Render(pt.x, pt.y, rClip, 0);

@@ -2,6 +2,7 @@
 // character takes at the level shown, and how many spells a sorcerer knows
 // there.
 
+#include <climits>
 #include <cstdlib>
 
 #include "app/OstrelMesoth.h"
@@ -14,16 +15,11 @@
 
 namespace {
 
-// The cell at (spell level - 1, wizard level - 1) as a leading decimal
-// number: optional blanks and a sign, then the digits; 0 for a cell that
-// does not start with one. A place outside the table reads its default.
+// The cell at (spell level - 1, wizard level - 1) of the creature.
 int32_t SpellTableCell(const C2DArray& table, CGameSprite& sprite, uint8_t nSpellLevel)
 {
     const uint8_t nClass = sprite.GetAIType().GetClass();
-    const int32_t nMageLevel = sprite.GetDerivedStats().GetMageLevel(nClass);
-    const CString strCell = table.GetAt(CPoint(int32_t(nSpellLevel) - 1, nMageLevel - 1));
-    const long long n = strtoll(static_cast<const char*>(strCell), nullptr, 10);
-    return n > INT32_MAX - 1 ? INT32_MAX - 1 : n < INT32_MIN ? INT32_MIN : int32_t(n);
+    return CScreenCharGen::ReadSpellTableCell(table, nSpellLevel, sprite.GetDerivedStats().GetMageLevel(nClass));
 }
 
 const CGameRules* SpellRules()
@@ -33,6 +29,15 @@ const CGameRules* SpellRules()
 }
 
 }  // namespace
+
+int32_t CScreenCharGen::ReadSpellTableCell(const C2DArray& table, int32_t nSpellLevel, int32_t nWizardLevel)
+{
+    // Optional blanks and a sign, then the digits; saturated so that the
+    // wizard count's + 1 cannot overflow.
+    const CString strCell = table.GetAt(CPoint(nSpellLevel - 1, nWizardLevel - 1));
+    const long long n = strtoll(static_cast<const char*>(strCell), nullptr, 10);
+    return n > INT32_MAX - 1 ? INT32_MAX - 1 : n < INT32_MIN ? INT32_MIN : int32_t(n);
+}
 
 int32_t CScreenCharGen::GetWizardSpellSlots(CGameSprite& sprite)
 {

@@ -8,6 +8,7 @@
 #include "app/ScreenBase.h"
 #include "screens/common/ScreenCommon.h"
 
+class C2DArray;
 class CGameSprite;
 class CUIControlTextDisplay;
 
@@ -64,6 +65,9 @@ public:
     // read at (spell level - 1, wizard level - 1).
     int32_t GetWizardSpellSlots(CGameSprite& sprite);
     int32_t GetSorcererSpellsKnown(CGameSprite& sprite);
+    // The cell both read, as a leading decimal number (0 for none); a place
+    // outside the table reads its default cell.
+    static int32_t ReadSpellTableCell(const C2DArray& table, int32_t nSpellLevel, int32_t nWizardLevel);
 
 private:
     uint8_t m_nCurrentSpellLevel = 1;  // the spell step's level

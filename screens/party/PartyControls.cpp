@@ -14,19 +14,11 @@
 namespace party_controls {
 
 constexpr int32_t kStrrefName = 1047, kStrrefGender = 12135, kStrrefRace = 1048, kStrrefClass = 12136,
-                  kStrrefAlignment = 1049, kStrrefDetailsDone = 11973;
+                  kStrrefAlignment = 1049;
 
 CScreenParty* PartyScreen()
 {
     return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetPartyScreen() : nullptr;
-}
-
-CString DetailsText(int32_t nStrref)
-{
-    CString str;
-    if (g_pOstrelMesoth != nullptr && nStrref >= 0)
-        g_pOstrelMesoth->FetchString(str, uint32_t(nStrref));
-    return str;
 }
 
 const char* Chars(const CString& str) { return static_cast<const char*>(str); }
@@ -59,7 +51,7 @@ void CScreenParty::AppendIdentity(CScreenBase& screen, CUIControlTextDisplay* pT
                  {kStrrefClass, strClass},
                  {kStrrefAlignment, strAlignment}};
     for (const auto& line : lines)
-        screen.TextDisplayAppendf(pText, "%s: %s", Chars(DetailsText(line.nStrref)), Chars(line.strValue));
+        screen.TextDisplayAppendf(pText, "%s: %s", Chars(Text(line.nStrref)), Chars(line.strValue));
     screen.TextDisplayAppendf(pText, "%s", "");
     screen.TextDisplayAppendf(pText, "%s", "");
     screen_common::AppendAbilities(screen, pText, sprite);
@@ -138,7 +130,11 @@ void CUIControlButtonTogglePartyP0C7::OnLButtonClick(const CPoint& pt)
 CUIControlButtonPartyP1C1::CUIControlButtonPartyP1C1(CUIPanel* pPanel, const CUIControlRecord& record)
     : CUIControlButton(pPanel, record, kClickLeft)
 {
-    SetText(DetailsText(kStrrefDetailsDone));
+    if (g_pOstrelMesoth != nullptr) {
+        CString strDone;
+        g_pOstrelMesoth->FetchString(strDone, uint32_t(kStrrefDone));
+        SetText(strDone);
+    }
 }
 
 void CUIControlButtonPartyP1C1::OnLButtonClick(const CPoint& pt)

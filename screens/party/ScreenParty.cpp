@@ -33,14 +33,6 @@ CVisGame* PartyGame()
     return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
 }
 
-CString PartyText(int32_t nStrref)
-{
-    CString str;
-    if (g_pOstrelMesoth != nullptr && nStrref >= 0)
-        g_pOstrelMesoth->FetchString(str, uint32_t(nStrref));
-    return str;
-}
-
 CGameSprite* PartySprite(int32_t nId)
 {
     CGameObject* pObject = nullptr;
@@ -169,13 +161,21 @@ void CScreenParty::OnLeaveEngine()
 
 // ---- The slots ----
 
+CString CScreenParty::Text(int32_t nStrref)
+{
+    CString str;
+    if (g_pOstrelMesoth != nullptr && nStrref >= 0)
+        g_pOstrelMesoth->FetchString(str, uint32_t(nStrref));
+    return str;
+}
+
 CString CScreenParty::MemberName(int32_t nId)
 {
     CGameSprite* pSprite = PartySprite(nId);
     if (pSprite == nullptr)
-        return PartyText(kStrrefLostCharacter);
+        return Text(kStrrefLostCharacter);
     const uint32_t nName = pSprite->GetOwnNameStrRef();
-    return nName == 0xFFFFFFFFu ? pSprite->GetName() : PartyText(int32_t(nName));
+    return nName == 0xFFFFFFFFu ? pSprite->GetName() : Text(int32_t(nName));
 }
 
 void CScreenParty::UpdateScreen()

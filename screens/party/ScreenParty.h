@@ -86,6 +86,8 @@ private:
     CUIPanel* MainPanel() const { return Panel(kMainPanel); }
     // The text of a party member's name line.
     static CString MemberName(int32_t nId);
+    // A talk-table text; empty for -1.
+    static CString Text(int32_t nStrref);
     static void AppendIdentity(CScreenBase& screen, CUIControlTextDisplay* pText, CGameSprite& sprite);
 
     int32_t m_nEngineState = kEngineState;         // see kEngineState
@@ -121,6 +123,7 @@ public:
 // The details popup's done button (text 11973).
 class CUIControlButtonPartyP1C1 : public CUIControlButton {
 public:
+    static constexpr int32_t kStrrefDone = 11973;
     CUIControlButtonPartyP1C1(CUIPanel* pPanel, const CUIControlRecord& record);
     void OnLButtonClick(const CPoint& pt) override;
 };

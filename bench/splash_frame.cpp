@@ -1,8 +1,9 @@
 // One splash frame on a 1280 x 1024 interface (CScreenSplash::Render: the
 // cleared screen, the centred 1000 x 1000 picture and the frame's end),
 // beside the same picture drawn with CVidBitmap::Render at the same place
-// after the draw layer's clear. Both sides end each round with the same
-// flush. Target: ratio at most 1.1.
+// after the same clear (CVidMode::EraseScreen). Both sides start from the
+// draw layer's clear and end each round with the same flush, so the pair
+// measures what the splash adds to the picture. Target: ratio at most 1.1.
 
 #include <benchmark/benchmark.h>
 
@@ -86,6 +87,7 @@ void BM_BitmapRender(benchmark::State& state)
     const CRect rClip(pt.x, pt.y, pt.x + kPicture, pt.y + kPicture);
     for (auto _ : state) {
         DrawClear();
+        g_pVidMode->EraseScreen();
         benchmark::DoNotOptimize(bitmap.Render(pt.x, pt.y, rClip, 0));
         bench::FinishFrame();
     }

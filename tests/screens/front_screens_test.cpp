@@ -281,7 +281,7 @@ TEST_F(PartyFormationFill, AnEmptyPartyGetsTheSixPremadeCharactersAndAnotherVisi
         EXPECT_EQ(pMember->GetStoredAIType2().GetEnemyAlly(), 2) << s;
         EXPECT_STREQ(pMember->GetDialog().GetResRefStr(), "MULTIG") << s;
         EXPECT_EQ(pMember->GetFlags() & CGameSprite::kFlagPlayerMade, CGameSprite::kFlagPlayerMade) << s;
-        EXPECT_EQ(pMember->GetBaseStats().m_xp, 90500u) << s;  // STARTDM's start experience
+        EXPECT_EQ(pMember->GetBaseStats().m_xp, CVisGame::GetStartExperience()) << s;
         EXPECT_EQ(pMember->GetPosition(), CPoint(-1, -1)) << s;
     }
     // A party that has members gets none, even with free slots.

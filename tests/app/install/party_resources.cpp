@@ -129,8 +129,7 @@ std::vector<rule_tables::Table> PartyTables()
     return {
         {"SplashSc.2da", TwoDA("*START", {"BITMAP", "TICKS"}, {{"0", "OSTSPL1", "3"}, {"1", "OSTSPL2", "2"}})},
         {"STARTDM.2da", TwoDA("*", {"VALUE"},
-                              {{"START_AREA", "OSTAR1"}, {"START_XPOS", "310"}, {"START_YPOS", "420"},
-                               {"START_XP", "90500"}, {"START_XP_CAP", "170500"}})},
+                              {{"START_AREA", "OSTAR1"}, {"START_XPOS", "310"}, {"START_YPOS", "420"}})},
         {"SplSrcKn.2da", TwoDA("0", {"1", "2", "3"}, {{"1", "3", "2"}})},
     };
 }

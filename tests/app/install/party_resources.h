@@ -18,7 +18,8 @@
 //              400 x 70, done 1 at (100, 155)
 //   TDMCH0-5   the pre-made characters (kCharacters) with their small
 //              portraits (60 x 60 of kPortraitGrey[s])
-//   STARTDM    the third campaign's start: OSTAR1 at (310, 420)
+//   STARTDM    the third campaign's start: OSTAR1 at (310, 420); no start
+//              experience of its own
 //   SplSrcKn   row 1 (wizard level 1): "3", "2"
 
 #include <cstdint>

@@ -323,3 +323,6 @@ target_sources(bench_connection_address PRIVATE ${PROJECT_SOURCE_DIR}/screens/co
 # A 200-entry store visited through the world screen's hand-over beside the store screen opening and closing it alone.
 ostrel_benchmark(world_handover.cpp LIBS screens messages app game)
 target_include_directories(bench_world_handover PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# A 1280 x 1024 splash frame beside the same picture drawn with CVidBitmap::Render after a clear.
+ostrel_benchmark(splash_frame.cpp LIBS screens app game ui)
+target_include_directories(bench_splash_frame PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -635,6 +635,10 @@ public:
     {
         m_typeAIBase = first, m_typeAIOriginal = second;
     }
+    // The mark character generation leaves on the characters it makes (1),
+    // 0 on every other creature.
+    uint8_t GetGeneratedMark() const { return m_bGeneratedMark; }
+    void SetGeneratedMark(uint8_t n) { m_bGeneratedMark = n; }
     // The slot last asked of PlaySoundSetIndex and its overhead flag.
     uint32_t GetLastSoundSlot() const { return m_nLastSoundSlot; }
     uint8_t GetLastSoundForced() const { return m_bLastSoundForced; }
@@ -2503,6 +2507,7 @@ private:
     int16_t m_nCommandCounter = 0;       // order acknowledgements
     uint32_t m_bCommandPending = 0;      // the next order is acknowledged; set by selecting
     uint8_t m_bYellowMark = 0;           // clicks leave the selection alone
+    uint8_t m_bGeneratedMark = 0;        // made by character generation
     int32_t m_nLastSpokenSlot = -1;      // slot of the last line spoken
     // ==== end of the pointer, selection and the sound set ====
 

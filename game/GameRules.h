@@ -335,6 +335,10 @@ public:
     const C2DArray& GetRandomScrollTable() const { return m_tRNDSCROL; }
     // The campaign's start table, loaded again when a campaign is chosen.
     C2DArray& GetStartTable() { return m_tSTARTARE; }
+    // Character generation's spell step: wizard spells to take ("MxSplWiz")
+    // and a sorcerer's known spells ("SplSrcKn"), by spell and wizard level.
+    const C2DArray& GetWizardSpellTable() const { return m_tMxSplWiz; }
+    const C2DArray& GetSorcererKnownTable() const { return m_tSplSrcKn; }
     // The protagonist's race and class words of the talk tokens.
     int32_t GetProtagonistRaceStrref(uint8_t nRace) const { return GetRaceTextStrref1(nRace); }
     void GetProtagonistClassName(uint8_t nClass, uint32_t nKit, uint32_t nFlags, CString& strResult,

@@ -14,7 +14,7 @@
 #include "screens/movies/ScreenMoviePlayer.h"
 #include "screens/multiplayer/ScreenMultiPlayer.h"
 #include "screens/options/ScreenOptions.h"
-#include "screens/ScreenParty.h"
+#include "screens/party/ScreenParty.h"
 #include "screens/spells/ScreenPriestSpell.h"
 #include "screens/record/ScreenRecord.h"
 #include "screens/save/ScreenSave.h"

@@ -18,7 +18,7 @@ namespace {
 constexpr int MAX_COUNT = INT16_MAX;
 
 // The tables that menu scripts read through the database.
-const char* const s_apszExported[] = {"SONGLIST", "EXTSPEED", "EXTANIM"};
+const char* const s_apszExported[] = {"SONGLIST", "EXTSPEED", "EXTANIM", "SplashSc", "SPLASHSC2"};
 
 // Splits like strtok: runs of separators count as one, no empty words.
 std::vector<CString> SplitWords(const CString& str, const char* pszSeparators)

@@ -9,8 +9,9 @@
 //
 // Tabs count as blanks. Column and row names are kept upper case and looked
 // up exactly; cells keep their case. Every lookup outside the table gives the
-// default cell. SONGLIST, EXTSPEED and EXTANIM are also copied into the
-// database as tables of their own, so that menu scripts can query them.
+// default cell. SONGLIST, EXTSPEED, EXTANIM and the two splash sequences are
+// also copied into the database as tables of their own, so that menu
+// scripts can query them.
 
 #include <atomic>
 #include <cstdint>

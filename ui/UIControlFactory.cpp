@@ -798,6 +798,12 @@ void CFactoryTable::OtherScreens()
     On(kCharGen, {25}).Row({{2, 4}, 18, 22, 24, 25}, "CUIControlButtonCharGenP25C2");
 
     On(kParty, {{0, 1}});
+    // The six slot buttons and portraits, and back beside done.
+    On(kParty, {0})
+        .Row({{0, 5}}, "CUIControlButtonPartyP0C0")
+        .Row({6}, "CUIControlButtonPartyP0C6")
+        .Row({19}, "CUIControlButtonPartyP0C6")
+        .Row({{7, 12}}, "CUIControlButtonTogglePartyP0C7");
 
     On(kHelp, {2}).Row({{1, 2}}, "CUIControlButtonHelpPage").Row({4}, "CUIControlLabel");
     On(kHelp, {3})

@@ -19,7 +19,7 @@
 #include "multiplayer/Network.h"
 #include "resource/ResourceIndex.h"
 #include "resource/TlkTable.h"
-#include "screens/ScreenParty.h"
+#include "screens/party/ScreenParty.h"
 #include "screens/chargen/ScreenCharGen.h"
 #include "screens/connection/ScreenConnection.h"
 #include "screens/multiplayer/ScreenMultiPlayer.h"
@@ -247,7 +247,7 @@ void CScreenCharGen::FinishStep(int32_t nCreatureId)
     AdvanceStep();
     PopPopup(nCreatureId);
     if (CGameSprite* pCreature = class_parts::FindCreature(nCreatureId))
-        FinishCreature(*pCreature);
+        FinishCharacter(*pCreature);
 }
 
 void CScreenCharGen::ApplyDone(uint32_t nPanelId, CGameSprite& creature)

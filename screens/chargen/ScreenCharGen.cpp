@@ -98,7 +98,8 @@ bool CScreenCharGen::StartCharGen(int32_t nSlot, int32_t nMode)
         return false;
     }
     m_nCharacterId = pCreature->GetId();
-    ResetCreatureRecord(*pCreature);
+    MarkGenerated(*pCreature);
+    ResetBaseCreature(*pCreature);
     SetControlTextStrref(kMainPanel, kAcceptButton,
                          int32_t(nMode == 4 ? chargen_screen::kExportText : chargen_screen::kAcceptText));
     return true;

@@ -25,6 +25,7 @@
 #include "screens/common/ScreenCommon.h"
 #include "video/VidFont.h"
 
+class C2DArray;
 class CGameSprite;
 class CUIControlTextDisplay;
 class CUIPanel;
@@ -185,10 +186,31 @@ public:
     void CreatePrebuiltParty() {}
     void SelectExportEntry(int32_t nRow) { m_nListSelection = nRow; }
     void AcceptCharacter() {}
-    // The creature operations of the steps' ends: the record reset of a new
-    // creature and the finish of the last step.
-    void ResetCreatureRecord(CGameSprite& creature) { (void)creature; }
-    void FinishCreature(CGameSprite& creature) { (void)creature; }
+    // ---- The finishing steps and the spell tables (CharGenCreature.cpp,
+    // CharGenSpellTables.cpp) ----
+    // The mark character generation sets on the characters it makes.
+    static constexpr uint8_t kGeneratedMark = 1;
+    static void MarkGenerated(CGameSprite& sprite);
+    // A fresh creature's record: flags, start experience, armour class,
+    // attacks, morale, dialog "MULTIG", reputation, no biography; its
+    // effects applied again.
+    void ResetBaseCreature(CGameSprite& sprite);
+    // The end of the skills step: starting gold, effects applied again.
+    void FinishCharacter(CGameSprite& sprite);
+    // On accept: script "DPLAYER3", the alignment's reputation, gold when
+    // it has none.
+    void CompleteCharacter(CGameSprite& sprite);
+    // The spell level the spell step shows, 1-based.
+    uint8_t GetCurrentSpellLevel() const { return m_nSpellLevel; }
+    void SetCurrentSpellLevel(uint8_t nLevel) { m_nSpellLevel = nLevel; }
+    // Wizard spells the character may take at the current spell level
+    // ("MxSplWiz" plus 1) and spells a sorcerer knows there ("SplSrcKn"),
+    // read at (spell level - 1, wizard level - 1).
+    int32_t GetWizardSpellSlots(CGameSprite& sprite);
+    int32_t GetSorcererSpellsKnown(CGameSprite& sprite);
+    // The cell both read, as a leading decimal number (0 for none); a place
+    // outside the table reads its default cell.
+    static int32_t ReadSpellTableCell(const C2DArray& table, int32_t nSpellLevel, int32_t nWizardLevel);
 
 private:
     void ApplyDone(uint32_t nPanelId, CGameSprite& creature);

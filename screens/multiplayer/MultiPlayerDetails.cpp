@@ -1,14 +1,11 @@
 // The character details popup (panel 8): one display for the person, its
 // classes and abilities, one for its items and known spells.
 
-#include <algorithm>
-
 #include "creature/DerivedStats.h"
-#include "creature/Item.h"
-#include "creature/SpellLink.h"
 #include "game/ClassParts.h"
 #include "game/GameRules.h"
 #include "resource/TlkTable.h"
+#include "screens/common/CharacterDetails.h"
 #include "screens/multiplayer/MultiPlayerCommon.h"
 #include "screens/multiplayer/ScreenMultiPlayer.h"
 #include "script/ObjectPattern.h"
@@ -20,22 +17,7 @@ using namespace mp_screen;
 
 constexpr uint32_t kPersonDisplay = 2, kBelongingsDisplay = 3;
 constexpr int32_t kStrrefName = 1047, kStrrefGender = 12135, kStrrefRace = 1048, kStrrefAlignment = 1049;
-constexpr int32_t kStrrefStrength = 1145, kStrrefClassLine = 11293, kStrrefItems = 11292;
-constexpr int32_t kStrrefWizardSpells = 11027, kStrrefPriestSpells = 11028;
-constexpr int kEquipmentSlots = 39, kSkippedSlot = 10, kWizardLevels = 9, kPriestLevels = 7;
-
-constexpr uint8_t kWizardClasses[] = {1, 5, 7, 10, 13, 14, 17, 19};
-constexpr uint8_t kPriestClasses[] = {3, 6, 8, 11, 12, 14, 15, 16, 17, 18};
-
-struct CAbilityLine {
-    int32_t nStrref;
-    uint8_t CCreatureFileHeader::*pValue;
-};
-constexpr CAbilityLine kAbilities[] = {{1151, &CCreatureFileHeader::m_DEX},
-                                       {1178, &CCreatureFileHeader::m_CON},
-                                       {1179, &CCreatureFileHeader::m_INT},
-                                       {1180, &CCreatureFileHeader::m_WIS},
-                                       {1181, &CCreatureFileHeader::m_CHR}};
+constexpr int32_t kStrrefClassLine = 11293;
 
 const char* Text(const CString& str) { return static_cast<const char*>(str); }
 
@@ -116,53 +98,9 @@ void CScreenMultiPlayer::ShowCharacterDetails(uint32_t nPanel)
     TextDisplayAppendf(pPerson, "%s", "");
     AppendClassLines(pPerson, sprite);
     TextDisplayAppendf(pPerson, "%s", "");
-    const CString strStrength = FetchText(kStrrefStrength);
-    if (base.m_STR == 18 && base.m_STRExtra != 0)
-        TextDisplayAppendf(pPerson, "%s: %d/%02d", Text(strStrength), int(base.m_STR), int(base.m_STRExtra % 100));
-    else
-        TextDisplayAppendf(pPerson, "%s: %d", Text(strStrength), int(base.m_STR));
-    for (const CAbilityLine& ability : kAbilities)
-        TextDisplayAppendf(pPerson, "%s: %d", Text(FetchText(ability.nStrref)), int(base.*ability.pValue));
+    screen_common::AppendAbilities(*this, pPerson, sprite);
 
-    TextDisplayAppendf(pBelongings, "%s", Text(FetchText(kStrrefItems)));
-    for (int nItem = 0; nItem < kEquipmentSlots; nItem++) {
-        CItem* pItem = sprite.GetEquipment().m_items[nItem];
-        if (nItem != kSkippedSlot && pItem != nullptr)
-            TextDisplayAppendf(pBelongings, "%s", Text(FetchText(int32_t(pItem->GetNameStrRef()))));
-    }
-    struct CSpellList {
-        const uint8_t* pClasses;
-        size_t nClasses;
-        int32_t nHeading;
-        int nLevels;
-        bool bWizard;
-    };
-    const CSpellList lists[] = {{kWizardClasses, sizeof(kWizardClasses), kStrrefWizardSpells, kWizardLevels, true},
-                                {kPriestClasses, sizeof(kPriestClasses), kStrrefPriestSpells, kPriestLevels, false}};
-    const uint8_t nClass = type.GetClass();
-    for (const CSpellList& list : lists) {
-        if (std::find(list.pClasses, list.pClasses + list.nClasses, nClass) == list.pClasses + list.nClasses)
-            continue;
-        auto known = [&](int nLevel, int nIndex) {
-            return list.bWizard ? sprite.GetKnownSpellMage(nLevel, nIndex) : sprite.GetKnownSpellPriest(nLevel, nIndex);
-        };
-        if (known(0, 0) != nullptr) {
-            TextDisplayAppendf(pBelongings, "%s", "");
-            TextDisplayAppendf(pBelongings, "%s", Text(FetchText(list.nHeading)));
-        }
-        for (int nLevel = 0; nLevel < list.nLevels; nLevel++) {
-            for (int nIndex = 0;; nIndex++) {
-                CKnownSpell* pSpell = known(nLevel, nIndex);
-                if (pSpell == nullptr)
-                    break;
-                CResRef name;
-                name.SetResRef(reinterpret_cast<const uint8_t*>(pSpell->m_resRef));
-                CSpellLink link(name);
-                if (link.IsValid())
-                    TextDisplayAppendf(pBelongings, "%s", Text(FetchText(int32_t(link.GetGenericName()))));
-            }
-        }
-    }
+    screen_common::AppendBelongings(*this, pBelongings, sprite);
     pPerson->SetTopLineByIndex(0);
     pBelongings->SetTopLineByIndex(0);
 }

@@ -15,7 +15,7 @@
 #include "multiplayer/Network.h"
 #include "resource/ResourceIndex.h"
 #include "screens/ScreenChapter.h"
-#include "screens/ScreenSplash.h"
+#include "screens/boot/ScreenSplash.h"
 #include "screens/movies/ScreenMoviePlayer.h"
 #include "sound/Sound.h"
 #include "sound/SoundMixer.h"

@@ -5,7 +5,7 @@
 
 #include "app/OstrelMesoth.h"
 #include "game/VisGame.h"
-#include "screens/ScreenParty.h"
+#include "screens/party/ScreenParty.h"
 #include "screens/chargen/ScreenCharGen.h"
 #include "screens/connection/ScreenConnection.h"
 #include "screens/load/ScreenLoad.h"

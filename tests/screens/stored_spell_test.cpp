@@ -15,7 +15,7 @@ namespace {
 
 using namespace spell_book_fixture;
 using spell_resources::WizardSpell;
-namespace sr = spell_resources;
+namespace spr = spell_resources;
 
 class StoredSpellTest : public SpellBookTest {
 protected:
@@ -23,7 +23,7 @@ protected:
     // copies (the known spells in turn), made the screen's character.
     CGameSprite* Caster(int nKnown, int nReady, uint8_t nClass = 1)
     {
-        CGameSprite* p = Join(sr::Caster(nClass, 1, nKnown, nReady, 0, uint16_t(nReady + 1)));
+        CGameSprite* p = Join(spr::Caster(nClass, 1, nKnown, nReady, 0, uint16_t(nReady + 1)));
         m_pWizard->SetPortraitSelection(m_pGame->GetNumCharacters() - 1);
         return p;
     }
@@ -50,7 +50,7 @@ protected:
         auto* pLabel = Control<CUIControlLabel>(nPanel, nId);
         return pLabel != nullptr ? std::string(static_cast<const char*>(pLabel->GetText())) : "<none>";
     }
-    void Click(uint32_t nControl) { ClickAt(Inside(sr::SelectionButton(nControl))); }
+    void Click(uint32_t nControl) { ClickAt(Inside(spr::SelectionButton(nControl))); }
     // The offered spells as "name:count" in list order.
     std::string Offer()
     {
@@ -225,7 +225,7 @@ TEST_F(StoredSpellLevels, MaximumZeroShowsLevelZero)
 // maximum down.
 TEST_F(StoredSpellLevels, StepsStopAtMemorisedLevelsBelowTheMaximum)
 {
-    cre_writer::Creature c = sr::Caster(1, 1, 2, 2, 0, 3);
+    cre_writer::Creature c = spr::Caster(1, 1, 2, 2, 0, 3);
     cre_writer::AddBook(c, 1, 2, 2, {WizardSpell(20)}, {{WizardSpell(20), 1, 0}});
     Join(c);
     m_pWizard->SetPortraitSelection(m_pGame->GetNumCharacters() - 1);
@@ -321,8 +321,8 @@ TEST_F(StoredSpellConfirm, ModeTwoNeedsEveryCountedPick)
 // Picks all cast on the caster alone make the sequencer's spell end "P".
 TEST_F(StoredSpellConfirm, PicksOnTheCasterAloneEndThePlayedSpellP)
 {
-    cre_writer::Creature c = sr::Caster(1, 1, 0, 0, 0, 2);
-    cre_writer::AddBook(c, 1, 0, 2, {sr::kSelfSpell}, {{sr::kSelfSpell, 1, 0}});
+    cre_writer::Creature c = spr::Caster(1, 1, 0, 0, 0, 2);
+    cre_writer::AddBook(c, 1, 0, 2, {spr::kSelfSpell}, {{spr::kSelfSpell, 1, 0}});
     Join(c);
     m_pWizard->SetPortraitSelection(m_pGame->GetNumCharacters() - 1);
     Start(9, 1, 2, "OSSEQ");
@@ -343,7 +343,7 @@ TEST_F(StoredSpellConfirm, ConditionTargetAndSpellMakeTheContingency)
     Start(9, 3, 0);
     Click(12);
     EXPECT_FALSE(DoneEnabled());
-    ClickAt(Inside(sr::SelectionRow(false)));
+    ClickAt(Inside(spr::SelectionRow(false)));
     EXPECT_EQ(m_pWizard->GetCondition(), 0);
     uint32_t nColor = 0;
     ASSERT_TRUE(Control<CUIControlTextDisplay>(6, 4)->GetEntryTextColor(0, nColor));
@@ -376,13 +376,13 @@ TEST_F(StoredSpellAbandon, EscapeAsksAndTheFirstAnswerGivesBack)
     Click(11);
     Key(SDLK_ESCAPE);
     ASSERT_EQ(m_pWizard->GetPopup(), CScreenWizSpell::kQuestionPanel);
-    ClickAt(Inside(sr::PopupButton(1)));
+    ClickAt(Inside(spr::PopupButton(1)));
     EXPECT_EQ(m_pWizard->GetPopup(), CScreenWizSpell::kSelectionPanel);
     EXPECT_TRUE(m_pWizard->GetChosenSpell(0) == WizardSpell(1).c_str());
     EXPECT_EQ(Ready(p, WizardSpell(1)), 0);
     Click(29);
     ASSERT_EQ(m_pWizard->GetPopup(), CScreenWizSpell::kQuestionPanel);
-    ClickAt(Inside(sr::PopupButton(0)));
+    ClickAt(Inside(spr::PopupButton(0)));
     EXPECT_EQ(m_pWizard->GetPopupCount(), 0);
     EXPECT_EQ(Ready(p, WizardSpell(1)), 1);
     EXPECT_EQ(m_pApp->GetActiveEngine(), static_cast<CEngine*>(m_pWorld));
@@ -415,7 +415,7 @@ TEST_F(StoredSpellRows, HiddenEntriesTakeNoRow)
     auto* p55 = Control<CUIControlButtonWizSpellP2C55>(2, 55);
     ASSERT_NE(p55, nullptr);
     EXPECT_FALSE(p55->IsActive());
-    ClickAt(Inside(sr::StoredListButton()));
+    ClickAt(Inside(spr::StoredListButton()));
     EXPECT_EQ(m_pWizard->GetPopupCount(), 0);
 
     Store(p, true, 0, 1, 2);
@@ -423,7 +423,7 @@ TEST_F(StoredSpellRows, HiddenEntriesTakeNoRow)
     Store(p, true, 2, 0, 4);
     m_pWizard->UpdateMainPanel();
     EXPECT_TRUE(p55->IsActive());
-    ClickAt(Inside(sr::StoredListButton()));
+    ClickAt(Inside(spr::StoredListButton()));
     ASSERT_EQ(m_pWizard->GetPopup(), CScreenWizSpell::kStoredListPanel);
     EXPECT_EQ(Label(7, 0x1000001F), "1");
     EXPECT_EQ(Label(7, 0x10000025), "Condition 0");
@@ -438,7 +438,7 @@ TEST_F(StoredSpellRows, HiddenEntriesTakeNoRow)
     EXPECT_FALSE(Control<CUIControlButtonWizSpellP7C43>(7, 45)->IsActive());
     EXPECT_EQ(m_pWizard->GetStoredEntryCount(), 4);
     // The icons here take no click.
-    ClickAt(Inside(sr::StoredIconPlace(0, 0)));
+    ClickAt(Inside(spr::StoredIconPlace(0, 0)));
     EXPECT_EQ(m_pWizard->GetPopup(), CScreenWizSpell::kStoredListPanel);
     EXPECT_TRUE(m_pWizard->GetChosenSpell(0).IsEmpty());
 }
@@ -462,12 +462,12 @@ TEST_F(StoredSpellRows, PagesClampAndRemovalMovesThePageBack)
     EXPECT_TRUE(Control<CUIControlButtonWizSpellP6C11>(7, 29)->GetSpell() == WizardSpell(6).c_str());
 
     SetOverConfirm(true);
-    ClickAt(Inside(sr::RemovePlace(4)));
+    ClickAt(Inside(spr::RemovePlace(4)));
     ASSERT_EQ(m_pWizard->GetPopup(), CScreenWizSpell::kQuestionPanel);
-    ClickAt(Inside(sr::PopupButton(1)));
+    ClickAt(Inside(spr::PopupButton(1)));
     EXPECT_EQ(Held(p, 232).size(), 6u);
-    ClickAt(Inside(sr::RemovePlace(4)));
-    ClickAt(Inside(sr::PopupButton(0)));
+    ClickAt(Inside(spr::RemovePlace(4)));
+    ClickAt(Inside(spr::PopupButton(0)));
     EXPECT_EQ(m_pWizard->GetPopup(), CScreenWizSpell::kStoredListPanel);
     EXPECT_EQ(Held(p, 232).size(), 5u);
     EXPECT_EQ(p->GetDerivedStats().m_contingencies.size(), 5u);

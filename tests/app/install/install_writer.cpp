@@ -5,6 +5,7 @@
 #include "app/install/mp_resources.h"
 #include "app/install/map_resources.h"
 #include "app/install/options_resources.h"
+#include "app/install/party_resources.h"
 #include "app/install/spell_resources.h"
 #include "app/install/record_resources.h"
 #include "app/install/chargen_resources.h"
@@ -135,6 +136,10 @@ bool WriteRuleTables(const std::filesystem::path& folder)
         if (!WriteFile(folder / table.file, TextBytes(table.text)))
             return false;
     }
+    for (const rule_tables::Table& table : party_resources::PartyTables()) {
+        if (!WriteFile(folder / table.file, TextBytes(table.text)))
+            return false;
+    }
     return WriteFile(folder / "MONTHS.2da", TextBytes(MonthsTable())) &&
            WriteFile(folder / "YEARS.2da", TextBytes(kYearsTable));
 }
@@ -239,6 +244,7 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
     world_resources::AddWorldResources(files, entries);
     connection_resources::AddConnectionResources(files, entries);
     chargen_resources::AddCharGenResources(files, entries);
+    party_resources::AddPartyResources(files, entries);
     for (const char* pszName : {"GUIW", "GUIW10"}) {
         entries.push_back({pszName, kTypeChu, MakeLocator(0, 0, uint32_t(files.size()))});
         files.push_back(WorldPanels());
@@ -258,6 +264,7 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
     mp_resources::AddMultiPlayerStrings(strings);
     connection_resources::AddConnectionStrings(strings);
     chargen_resources::AddCharGenStrings(strings);
+    party_resources::AddPartyStrings(strings);
     strings[17572].flags |= 2;
     strings[17572].sound = "COINCLNK";
     return WriteFile(root / "data" / "startup.bif", WriteBif(files, {})) &&

@@ -55,7 +55,6 @@ void RegisterScreenButtonClasses()
     OSTREL_REGISTER_CONTROL(CUIControlButtonCharGenP25C14);
     OSTREL_REGISTER_CONTROL(CUIControlButtonHelpP3C1);
     OSTREL_REGISTER_CONTROL(CUIControlButtonJournalP9C1);
-    OSTREL_REGISTER_CONTROL(CUIControlButtonToggleChapterP50C4);
     OSTREL_REGISTER_CONTROL(CUIControlButtonInventoryP2C50);
     OSTREL_REGISTER_CONTROL(CUIControlButtonImageHelpP4C1);
     OSTREL_REGISTER_CONTROL(CUIControlButtonPriestSpellP2C1);

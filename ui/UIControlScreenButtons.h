@@ -42,8 +42,6 @@ class CUIControlButtonCharGenP13C1 : public CUIControlButtonBuilt<1, 1> { using 
 class CUIControlButtonCharGenP25C14 : public CUIControlButtonNamed<1, 0> { using CUIControlButtonNamed::CUIControlButtonNamed; };
 class CUIControlButtonHelpP3C1 : public CUIControlButtonBuilt<3, 0> { using CUIControlButtonBuilt::CUIControlButtonBuilt; };
 class CUIControlButtonJournalP9C1 : public CUIControlButtonBuilt<1, 0> { using CUIControlButtonBuilt::CUIControlButtonBuilt; };
-// Not a toggle: it only shows its chapter's picture.
-class CUIControlButtonToggleChapterP50C4 : public CUIControlButtonBuilt<0, 1> { using CUIControlButtonBuilt::CUIControlButtonBuilt; };
 
 // Ignores pointer moves (its screen draws the item under the pointer).
 class CUIControlButtonInventoryP2C50 : public CUIControlButtonBuilt<1, 1> {

@@ -8,7 +8,7 @@
 
 #include "app/Options.h"
 #include "multiplayer/Network.h"
-#include "screens/ScreenChapter.h"
+#include "screens/chapter/ScreenChapter.h"
 #include "screens/ScreenParty.h"
 #include "screens/ScreenSplash.h"
 #include "screens/chargen/ScreenCharGen.h"

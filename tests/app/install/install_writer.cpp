@@ -1,5 +1,6 @@
 #include "app/install/install_writer.h"
 
+#include "app/install/chapter_resources.h"
 #include "app/install/load_resources.h"
 #include "app/install/connection_resources.h"
 #include "app/install/mp_resources.h"
@@ -235,6 +236,7 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
     map_resources::AddMapResources(files, entries);
     world_resources::AddWorldResources(files, entries);
     connection_resources::AddConnectionResources(files, entries);
+    chapter_resources::AddChapterResources(files, entries);
     for (const char* pszName : {"GUIW", "GUIW10"}) {
         entries.push_back({pszName, kTypeChu, MakeLocator(0, 0, uint32_t(files.size()))});
         files.push_back(WorldPanels());
@@ -253,6 +255,7 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
     save_resources::AddSaveStrings(strings);
     mp_resources::AddMultiPlayerStrings(strings);
     connection_resources::AddConnectionStrings(strings);
+    chapter_resources::AddChapterStrings(strings);
     strings[17572].flags |= 2;
     strings[17572].sound = "COINCLNK";
     return WriteFile(root / "data" / "startup.bif", WriteBif(files, {})) &&

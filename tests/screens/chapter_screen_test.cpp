@@ -1,6 +1,7 @@
 // The chapter screen over the installation's "GUICHAP": loading chapter,
 // dream, credits and text-screen tables, the timed scroll, each mode's end
-// and the waits of a session.
+// and the waits of a session; and the road from a script of the loaded
+// game to the chapter's text scrolling on the screen and back.
 
 #include <SDL.h>
 
@@ -8,6 +9,8 @@
 #include <string>
 
 #include "chapter_screen_fixture.h"
+#include "script/GameAIObject.h"
+#include "script/Script.h"
 #include "creature/GameSprite.h"
 #include "game/VisGame.h"
 #include "screens/ScreenStore.h"
@@ -18,14 +21,14 @@
 
 namespace {
 
-CResRef Name(const char* psz)
+CResRef ChapterName(const char* psz)
 {
     CResRef resRef;
     resRef = psz;
     return resRef;
 }
 
-constexpr uint32_t kBase = chapter_resources::kFirstParagraph;
+constexpr uint32_t kChapterBase = chapter_resources::kFirstParagraph;
 
 class ChapterTables : public ChapterScreenTest {
 protected:
@@ -34,9 +37,9 @@ protected:
         ChapterScreenTest::SetUp();
         // A table asking for panel 90, which "GUICHAP" lacks, one without a
         // paragraph, and a one-word text.
-        WriteOverride("OSTFAR.2da", Table("40", {kBase, kBase + 1}));
+        WriteOverride("OSTFAR.2da", Table("40", {kChapterBase, kChapterBase + 1}));
         WriteOverride("OSTNONE.2da", "2DA V1.0\n0\n   0\nDEFAULT 5\n");
-        WriteOverride("OSTSHORT.2da", Table("2", {kBase, kBase + 30}));
+        WriteOverride("OSTSHORT.2da", Table("2", {kChapterBase, kChapterBase + 30}));
     }
     CUIControlButton* Button(uint32_t nControl) const
     {
@@ -50,6 +53,19 @@ using ChapterModeContinue = ChapterTables;
 using DreamScreenFlow = ChapterTables;
 using CreditsScreenFlow = ChapterTables;
 using TextScreenSession = ChapterTables;
+using ChapterScreenRoad = ChapterScreenTest;
+
+// The first row of the text area with a lit pixel; -1 when it shows none.
+int32_t ChapterFirstTextRow(const std::vector<uint32_t>& px)
+{
+    const start_resources::Place area = chapter_resources::TextArea();
+    for (int32_t y = area.y; y < area.y + area.h; y++)
+        for (int32_t x = area.x; x < area.x + area.w; x++)
+            if ((px[size_t(y) * 1024u + size_t(x)] & 0xFF) > 0xC0)  // 1024 pixels a row
+                return y;
+    return -1;
+}
+
 
 }  // namespace
 
@@ -121,19 +137,19 @@ TEST_F(ChapterScrollTiming, TheLineIntervalFollowsTheTextAndNeverDropsBelow833)
 {
     // 19 one-line paragraphs of 2000 characters: 8 + 38 + 8 lines, less 14,
     // are 40 lines; 100000 ms over them.
-    std::vector<uint32_t> strrefs = {kBase};
+    std::vector<uint32_t> strrefs = {kChapterBase};
     for (uint32_t n = 0; n < 19; n++)
-        strrefs.push_back(kBase + 40 + n);
+        strrefs.push_back(kChapterBase + 40 + n);
     WriteOverride("OSTLONG.2da", Table("0", strrefs));
     LoadTheSave();
     for (uint32_t n = 0; n < 19; n++)
-        SetString(kBase + 40 + n, std::string(n < 5 ? 106 : 105, 'S'));
+        SetString(kChapterBase + 40 + n, std::string(n < 5 ? 106 : 105, 'S'));
     Chapter()->PlayCredits("OSTLONG");
     ASSERT_EQ(Text()->GetMaxLines(), 8);
     EXPECT_EQ(Text()->GetLineCount() - 8 * 7 / 4, 40);
     EXPECT_EQ(Chapter()->GetLineInterval(), 2500u);
 
-    SetString(kBase + 30, "Brief");
+    SetString(kChapterBase + 30, "Brief");
     Chapter()->PlayCredits("OSTSHORT");
     EXPECT_EQ(Chapter()->GetLineInterval(), CScreenChapter::kMinLineInterval);
 }
@@ -264,9 +280,9 @@ TEST_F(DreamScreenFlow, TheDreamOfTheGameGrantsItsPowerToTheProtagonist)
     EXPECT_TRUE(Chapter()->GetPower() == "OSSELF");
     Chapter()->EndDream();
     EXPECT_FALSE(Chapter()->HasText());
-    bool bKnown = pMember->FindKnownSpellInnate(Name("OSSELF"), 0) >= 0;
+    bool bKnown = pMember->FindKnownSpellInnate(ChapterName("OSSELF"), 0) >= 0;
     for (uint16_t nLevel = 0; nLevel < 9; nLevel++)
-        bKnown = bKnown || pMember->FindKnownSpellMage(Name("OSSELF"), nLevel) >= 0;
+        bKnown = bKnown || pMember->FindKnownSpellMage(ChapterName("OSSELF"), nLevel) >= 0;
     EXPECT_TRUE(bKnown) << "the protagonist learned the power";
 
     GameObject()->SetReputation(4, 1);
@@ -336,7 +352,7 @@ TEST_F(CreditsScreenFlow, ThePicturesTurnEvery422TicksAndAMissingOneShowsNoportl
     EXPECT_TRUE(pPicture->GetDrawn() == "OSTPIC2");
     EXPECT_EQ(Grey(px, p.x + 1, p.y + 1), chapter_resources::kPictureGrey);
 
-    pPicture->SetPicture(Name("OSTNOPE"));
+    pPicture->SetPicture(ChapterName("OSTNOPE"));
     px = Step();
     EXPECT_TRUE(pPicture->GetDrawn() == "noportlg");
     EXPECT_EQ(Grey(px, p.x + 1, p.y + 1), chapter_resources::kNoPictureGrey);
@@ -349,7 +365,7 @@ TEST_F(TextScreenSession, TheHostHoldsTheGameAndReleasesItOnceEveryPlayerIsDone)
     CMultiplayerSettings& settings = GameObject()->GetMultiplayerSettings();
     settings.SetOptionJ(1);
     ASSERT_FALSE(World()->IsPaused());
-    Chapter()->StartTextScreen(Name("OSTTEXT1"));
+    Chapter()->StartTextScreen(ChapterName("OSTTEXT1"));
     EXPECT_EQ(Active(), static_cast<CEngine*>(Chapter()));
     EXPECT_TRUE(World()->IsInterruptionHold());
     EXPECT_TRUE(World()->IsPaused());
@@ -404,4 +420,39 @@ TEST_F(TextScreenSession, AClientWaitsForTheHostsWordOrTheSessionsEnd)
     Peers().SetPeer(nullptr);
     EXPECT_FALSE(m_pApp->GetNetwork().IsSessionOpen());
     EXPECT_NE(Active(), static_cast<CEngine*>(Chapter()));
+}
+
+TEST_F(ChapterScreenRoad, AScriptStartsAChapterWhoseTextScrollsUntilReturn)
+{
+    LoadTheSave();
+    auto* pMember = dynamic_cast<CGameAIObject*>(Member());
+    ASSERT_NE(pMember, nullptr);
+    CScriptAction chapter(161, CObjectSpecifier(), 0, 0, 0);
+    chapter.SetString1("CHPTXT1");
+    pMember->AddAction(chapter);
+    for (int n = 0; n < 100 && Active() != static_cast<CEngine*>(Chapter()); n++)
+        Frames(1, 16);
+    ASSERT_EQ(Active(), static_cast<CEngine*>(Chapter()));
+    EXPECT_EQ(PanelShown(), uint32_t(Chapter()->GetChapterShown()));
+
+    std::vector<uint32_t> px = Step();
+    EXPECT_EQ(Grey(px, 4, 4), chapter_resources::kBackGrey) << "the chapter panel covers the screen";
+    EXPECT_EQ(ChapterFirstTextRow(px), -1) << "the text starts below the area";
+    // Eight lines later the first paragraph stands in the area.
+    const uint32_t nInterval = Chapter()->GetLineInterval();
+    for (uint32_t nGone = 0; nGone < nInterval * 9; nGone += 100)
+        Frames(1, 100);
+    px = Step();
+    const int32_t nFirst = ChapterFirstTextRow(px);
+    ASSERT_GE(nFirst, 0);
+    Frames(1, 1000);
+    px = Step();
+    const int32_t nSecond = ChapterFirstTextRow(px);
+    ASSERT_GE(nSecond, 0);
+    EXPECT_LT(nSecond, nFirst) << "a second later the text stands higher";
+
+    PressKey(SDLK_RETURN);
+    Step();
+    EXPECT_EQ(Active(), static_cast<CEngine*>(World()));
+    EXPECT_FALSE(Chapter()->HasText());
 }

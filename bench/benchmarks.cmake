@@ -317,3 +317,6 @@ target_include_directories(bench_screens_mp_details PRIVATE ${PROJECT_SOURCE_DIR
 # The connection screen's address check over 100,000 texts beside the C library's formatted scan of them.
 ostrel_benchmark(connection_address.cpp LIBS foundation)
 target_sources(bench_connection_address PRIVATE ${PROJECT_SOURCE_DIR}/screens/connection/ConnectionAddress.cpp)
+# A 30-paragraph chapter text filled in beside the same lines appended alone.
+ostrel_benchmark(chapter_text.cpp LIBS screens ui app game)
+target_include_directories(bench_chapter_text PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -4,41 +4,23 @@
 #include <cstdint>
 #include <limits>
 
-#include "app/OstrelMesoth.h"
 #include "resource/Res.h"
 #include "screens/chapter/ScreenChapter.h"
 #include "ui/UIControlRegistry.h"
 #include "video/VidBitmap.h"
-
-namespace {
-
-CScreenChapter* ControlsChapterScreen()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetChapterScreen() : nullptr;
-}
-
-CString ControlsChapterText(uint32_t nStrref)
-{
-    CString strText;
-    if (g_pOstrelMesoth != nullptr)
-        g_pOstrelMesoth->FetchString(strText, nStrref);
-    return strText;
-}
-
-}  // namespace
 
 // ---- Done ----
 
 CUIControlButtonChapterP0C0::CUIControlButtonChapterP0C0(CUIPanel* pPanel, const CUIControlRecord& record)
     : CUIControlButton(pPanel, record, kClickLeft)
 {
-    SetText(ControlsChapterText(CScreenChapter::kDoneText));
+    SetText(chapter_screen::Text(CScreenChapter::kDoneText));
 }
 
 void CUIControlButtonChapterP0C0::OnLButtonClick(const CPoint& pt)
 {
     (void)pt;
-    if (CScreenChapter* pScreen = ControlsChapterScreen())
+    if (CScreenChapter* pScreen = chapter_screen::Screen())
         pScreen->Continue();
 }
 
@@ -47,13 +29,13 @@ void CUIControlButtonChapterP0C0::OnLButtonClick(const CPoint& pt)
 CUIControlButtonChapterP0C3::CUIControlButtonChapterP0C3(CUIPanel* pPanel, const CUIControlRecord& record)
     : CUIControlButton(pPanel, record, kClickLeft)
 {
-    SetText(ControlsChapterText(CScreenChapter::kReplayText));
+    SetText(chapter_screen::Text(CScreenChapter::kReplayText));
 }
 
 void CUIControlButtonChapterP0C3::OnLButtonClick(const CPoint& pt)
 {
     (void)pt;
-    if (CScreenChapter* pScreen = ControlsChapterScreen())
+    if (CScreenChapter* pScreen = chapter_screen::Screen())
         pScreen->RestartText();
 }
 
@@ -82,7 +64,7 @@ int32_t CUIControlTextDisplayChapterP0C2::ScrollOffset(uint32_t nNow, uint32_t n
 void CUIControlTextDisplayChapterP0C2::ActivateToolTip(bool bOver)
 {
     CUIControlBase::ActivateToolTip(bOver);
-    CScreenChapter* pScreen = ControlsChapterScreen();
+    CScreenChapter* pScreen = chapter_screen::Screen();
     if (GetScrollDownRequests() == 0 || pScreen == nullptr)
         return;
     if (GetTopLineIndex() >= GetLineCount() - 1) {

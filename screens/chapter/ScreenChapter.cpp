@@ -85,19 +85,6 @@ CGameSprite* ChapterSprite(int32_t nId)
     return dynamic_cast<CGameSprite*>(pObject);
 }
 
-CScreenChapter* ChapterScreen()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetChapterScreen() : nullptr;
-}
-
-CString ChapterString(uint32_t nStrref)
-{
-    CString strText;
-    if (g_pOstrelMesoth != nullptr)
-        g_pOstrelMesoth->FetchString(strText, nStrref);
-    return strText;
-}
-
 // The decimal number that a cell begins with; 0 for none.
 int32_t ChapterCellNumber(const CString& strCell)
 {
@@ -124,6 +111,19 @@ uint32_t ChapterTrailingBreaks(const CString& strText)
 bool ChapterIsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 }  // namespace
+
+CScreenChapter* chapter_screen::Screen()
+{
+    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetChapterScreen() : nullptr;
+}
+
+CString chapter_screen::Text(uint32_t nStrref)
+{
+    CString strText;
+    if (g_pOstrelMesoth != nullptr)
+        g_pOstrelMesoth->FetchString(strText, nStrref);
+    return strText;
+}
 
 CScreenChapter::CScreenChapter() = default;
 
@@ -324,7 +324,7 @@ void CScreenChapter::RestartIfShown()
 void CScreenChapter::ShowWaitMessage(uint32_t nStrref)
 {
     if (CUIControlTextDisplay* pDisplay = GetTextDisplay())
-        pDisplay->DisplayStringDefaultColors(CString(), ChapterString(nStrref), -1, false);
+        pDisplay->DisplayStringDefaultColors(CString(), chapter_screen::Text(nStrref), -1, false);
     if (m_pPanel != nullptr)
         if (auto* pDone = dynamic_cast<CUIControlButton*>(m_pPanel->GetControl(kDoneButton))) {
             pDone->SetEnabled(false);
@@ -411,13 +411,11 @@ void CScreenChapter::EndTextScreen()
     if (ChapterIsHost()) {
         while (messages.WaitForSync('S', '1') == 0)
             messages.PollBlockingMessages();
-        CScreenWorld* pWorld = g_pOstrelMesoth->GetWorldScreen();
-        if (pWorld != nullptr) {
-            pWorld->SetInterruptionHold(false);
-            if (pWorld->GetSavedPaused() == 0 && pWorld->IsPaused())
-                pWorld->TogglePauseGame(0, 1, ChapterLocalPlayer());
-        }
+        // The hold goes first: a held game refuses to be unpaused.
         ReleaseHold();
+        CScreenWorld* pWorld = g_pOstrelMesoth->GetWorldScreen();
+        if (pWorld != nullptr && pWorld->GetSavedPaused() == 0 && pWorld->IsPaused())
+            pWorld->TogglePauseGame(0, 1, ChapterLocalPlayer());
         messages.SendTextScreenContinue();
         return;
     }
@@ -479,7 +477,9 @@ void CScreenChapter::StartChapter(int32_t nChapter, const CResRef& text)
     if (text.IsEmpty())
         return;
     SetChapterText(text.GetResRefStr());
-    if (CEngine* pActive = g_pOstrelMesoth->GetActiveEngine())
+    // Shown again from itself, the screen keeps the text just loaded.
+    CEngine* pActive = g_pOstrelMesoth->GetActiveEngine();
+    if (pActive != nullptr && pActive != this)
         pActive->SelectEngine(this);
 }
 
@@ -506,7 +506,9 @@ void CScreenChapter::StartTextScreen(const CResRef& text)
     if (text.IsEmpty())
         return;
     PlayCredits(text.GetResRefStr());
-    if (CEngine* pActive = g_pOstrelMesoth->GetActiveEngine())
+    // Shown again from itself, the screen keeps the text just loaded.
+    CEngine* pActive = g_pOstrelMesoth->GetActiveEngine();
+    if (pActive != nullptr && pActive != this)
         pActive->SelectEngine(this);
 }
 

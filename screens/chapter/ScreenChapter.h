@@ -229,5 +229,14 @@ private:
     CResRef m_drawn;
 };
 
+namespace chapter_screen {
+
+// The application's chapter screen; null before the application exists.
+CScreenChapter* Screen();
+// A text of the talk table; empty before the application exists.
+CString Text(uint32_t nStrref);
+
+}  // namespace chapter_screen
+
 // Registers the chapter screen's control classes with the factory.
 void RegisterChapterControlClasses();

@@ -331,6 +331,12 @@ TEST_F(CreditsScreenFlow, TheCreditsInAnyCaseAndTheirNormalFormShowOneTable)
     EXPECT_EQ(PanelShown(), CScreenChapter::kCreditsPanel);
     for (int nChannel : {1, 16, 17})
         EXPECT_EQ(pMixer->GetChannelVolume(nChannel, true), 0) << nChannel;
+    // The first drawn frame starts the voices with column "1"'s sound.
+    ShowChapterScreen();
+    Step();
+    Ticks(1);
+    EXPECT_TRUE(Chapter()->GetVoicePlaying() == "OSTVOX1");
+    EXPECT_EQ(Chapter()->GetVoiceIndex(), 2);
 }
 
 TEST_F(CreditsScreenFlow, ThePicturesTurnEvery422TicksAndAMissingOneShowsNoportlg)
@@ -394,6 +400,13 @@ TEST_F(TextScreenSession, AClientWaitsForTheHostsWordOrTheSessionsEnd)
     Chapter()->PlayCredits("OSTTEXT1");
     ShowChapterScreen();
     Step();
+    // Only the host's word lets the player go.
+    CMultiplayerMessages& messages = m_pApp->GetMultiplayerMessages();
+    EXPECT_FALSE(messages.OnTextScreenContinue(2, CPacket{kBrisk, 't', 'c', {}, 0x300, false}));
+    EXPECT_EQ(Chapter()->GetContinueFlag(), 0u);
+    EXPECT_TRUE(messages.OnTextScreenContinue(0, CPacket{kHost, 't', 'c', {}, 0x300, false}));
+    EXPECT_EQ(Chapter()->GetContinueFlag(), 1u);
+    Chapter()->SetContinueFlag(0);
     // Another client's word does not count; the host's does.
     Peers().Inject(kBrisk, 't', 'c', {});
     Peers().Inject(kHost, 't', 'c', {});

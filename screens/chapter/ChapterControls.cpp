@@ -1,13 +1,12 @@
 // The control classes of "GUICHAP": the done and replay buttons, the text
-// that scrolls on the wall clock and the picture of a text screen.
+// that scrolls on the wall clock (the picture's class is with the
+// screens' buttons in the interface library).
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 
-#include "resource/Res.h"
 #include "screens/chapter/ScreenChapter.h"
 #include "ui/UIControlRegistry.h"
-#include "video/VidBitmap.h"
 
 // ---- Done ----
 
@@ -85,55 +84,9 @@ void CUIControlTextDisplayChapterP0C2::ActivateToolTip(bool bOver)
     InvalidateRect(nullptr);
 }
 
-// ---- The picture ----
-
-CUIControlButtonToggleChapterP50C4::CUIControlButtonToggleChapterP50C4(CUIPanel* pPanel,
-                                                                       const CUIControlRecord& record)
-    : CUIControlButton(pPanel, record, 0, 1)
-{
-}
-
-void CUIControlButtonToggleChapterP50C4::SetPicture(const CResRef& picture)
-{
-    if (picture == m_picture)
-        return;
-    m_picture = picture;
-    InvalidateRect(nullptr);
-}
-
-void CUIControlButtonToggleChapterP50C4::OnLButtonClick(const CPoint& pt)
-{
-    (void)pt;
-    InvalidateRect(nullptr);
-}
-
-bool CUIControlButtonToggleChapterP50C4::Render(bool bForce)
-{
-    if (!CUIControlBase::Render(bForce))
-        return false;
-    m_drawn = CResRef();
-    if (m_picture.IsEmpty() || m_picture == "NONE")
-        return true;
-    CResRef name = m_picture;
-    CVidBitmap bitmap(name);
-    uint16_t nBits = ResourceExists(name, RES_TYPE_BMP) ? bitmap.GetBitCount() : 0;
-    if (nBits != 8 && nBits != 24) {
-        name = "noportlg";
-        bitmap.SetResRef(name);
-        nBits = ResourceExists(name, RES_TYPE_BMP) ? bitmap.GetBitCount() : 0;
-        if (nBits != 8 && nBits != 24)
-            return true;
-    }
-    const CRect r = GetScreenRect();
-    bitmap.Render(r.left, r.top, r, 0);
-    m_drawn = name;
-    return true;
-}
-
 void RegisterChapterControlClasses()
 {
     OSTREL_REGISTER_CONTROL(CUIControlButtonChapterP0C0);
     OSTREL_REGISTER_CONTROL(CUIControlTextDisplayChapterP0C2);
     OSTREL_REGISTER_CONTROL(CUIControlButtonChapterP0C3);
-    OSTREL_REGISTER_CONTROL(CUIControlButtonToggleChapterP50C4);
 }

@@ -15,6 +15,7 @@
 #include "screens/common/ScreenCommon.h"
 #include "sound/Sound.h"
 #include "ui/UIControlButton.h"
+#include "ui/UIControlScreenButtons.h"
 #include "ui/UIControlTextDisplay.h"
 #include "video/VidFont.h"
 
@@ -209,24 +210,6 @@ public:
     static constexpr uint32_t kRecordSize = 32;
     CUIControlButtonChapterP0C3(CUIPanel* pPanel, const CUIControlRecord& record);
     void OnLButtonClick(const CPoint& pt) override;
-};
-
-// The picture of a text screen: a bitmap, "noportlg" for a missing one or
-// one of neither 8 nor 24 bits.
-class CUIControlButtonToggleChapterP50C4 : public CUIControlButton {
-public:
-    static constexpr uint32_t kRecordSize = 32;
-    CUIControlButtonToggleChapterP50C4(CUIPanel* pPanel, const CUIControlRecord& record);
-    void SetPicture(const CResRef& picture);
-    const CResRef& GetPicture() const { return m_picture; }
-    // The bitmap drawn by the last render; empty when none was.
-    const CResRef& GetDrawn() const { return m_drawn; }
-    bool Render(bool bForce) override;
-    void OnLButtonClick(const CPoint& pt) override;
-
-private:
-    CResRef m_picture;
-    CResRef m_drawn;
 };
 
 namespace chapter_screen {

@@ -104,7 +104,7 @@ TEST_F(ChapterTextLoad, ColumnZeroIsNeitherShownNorVoicedAndTheFirstShownHasADro
         "A|shes drifted over the salt road long before the caravan reached the ford.",
         "|The keeper of Harrowmere counted the lanterns twice and found one missing.",
         "|Nobody in the marsh towns would say who carried it away."};
-    EXPECT_EQ(Shown(), expected) << "no \"Chapter One\", the column \"0\" paragraph";
+    EXPECT_EQ(Shown(), expected);
     EXPECT_EQ(std::string(Text()->GetSeparator()), " ");
     // Eight empty lines above and below, an empty line after each paragraph.
     EXPECT_EQ(Text()->GetLineCount(), 8 + 6 + 8);
@@ -331,6 +331,9 @@ TEST_F(CreditsScreenFlow, TheCreditsInAnyCaseAndTheirNormalFormShowOneTable)
     EXPECT_EQ(PanelShown(), CScreenChapter::kCreditsPanel);
     for (int nChannel : {1, 16, 17})
         EXPECT_EQ(pMixer->GetChannelVolume(nChannel, true), 0) << nChannel;
+    const std::vector<std::string> shown = {"T|he lantern was never lost; it was hidden.",
+                                            "|And whoever hid it is waiting for you."};
+    EXPECT_EQ(Shown(), shown) << "column \"0\", \"Told by\", is not shown";
     // The first drawn frame starts the voices with column "1"'s sound.
     ShowChapterScreen();
     Step();

@@ -31,7 +31,9 @@ constexpr ChapterString kChapterStrings[] = {
     {16513, "Waiting for every player to finish reading.", ""},
     {17556, "The game pauses for a new chapter.", ""},
     {54381, "The game pauses for a text screen.", ""},
-    {kFirstParagraph + 0, "Chapter One", ""},
+    // Column "0" of CHPTXT1: empty, so that the saved games of chapter 1
+    // keep the titles they show without this table.
+    {kFirstParagraph + 0, "", ""},
     {kFirstParagraph + 1, "Ashes drifted over the salt road long before the caravan reached the ford.", ""},
     {kFirstParagraph + 2, "The keeper of Harrowmere counted the lanterns twice and found one missing.", ""},
     {kFirstParagraph + 3, "Nobody in the marsh towns would say who carried it away.", ""},

@@ -12,11 +12,12 @@
 //   panel 101    the text alone as control 0
 //
 // Tables (paragraph strrefs from kFirstParagraph):
-//   CHPTXT1   a chapter of three shown paragraphs, after a hidden column "0"
+//   CHPTXT1   a chapter of three shown paragraphs, after an empty column "0"
 //   DRMTXT1   a dream on panel 51 granting OSSELF (good reputation) or
 //             OSBLANK (bad); DRMTXT3 a dream on panel 53; no DRMTXT2
 //   25ecred   the credits, picture "*CREDPIC1" (panel 63) and two more
-//   OSTTEXT1  a starred text screen "*OSTPIC1" whose paragraphs are voiced
+//   OSTTEXT1  a starred text screen "*OSTPIC1" ("Told by" in column "0")
+//             whose paragraphs are voiced
 //             by OSTVOX1 (kVoice1Ms) and OSTVOX2 (kVoice2Ms); BMP OSTPIC2-3
 //   noportlg  the picture shown for a missing one (kNoPictureGrey)
 

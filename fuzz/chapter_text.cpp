@@ -1,12 +1,12 @@
-// Arbitrary bytes as a text table of the chapter screen on the generated
-// installation: shown as a chapter, a dream and a text screen, each drawn
+// Arbitrary bytes as a text table of the chapter screen of the started
+// application on the generated installation: shown as a chapter, a dream and a text screen, each drawn
 // once and scrolled for 200 ticks of a clock that runs half a second a tick.
 #include <SDL.h>
 
 #include <cstddef>
 #include <cstdint>
 
-#include "bench/bench_application.h"
+#include "fuzz/fuzz_game.h"
 #include "resource/MappedFile.h"
 #include "resource/Res.h"
 #include "screens/chapter/ScreenChapter.h"
@@ -30,7 +30,7 @@ CScreenChapter* FuzzChapter()
     static CScreenChapter* s_pChapter = nullptr;
     if (s_pChapter != nullptr)
         return s_pChapter;
-    if (!bench::StartApplication() || g_pOstrelMesoth->GetChapterScreen() == nullptr)
+    if (fuzz_game::App().GetChapterScreen() == nullptr)
         return nullptr;
     SDL_LogSetOutputFunction(QuietChapterLog, nullptr);
     g_pfnResourceLog = [](const char*) {};

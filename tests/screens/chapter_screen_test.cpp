@@ -40,6 +40,8 @@ protected:
         WriteOverride("OSTFAR.2da", Table("40", {kChapterBase, kChapterBase + 1}));
         WriteOverride("OSTNONE.2da", "2DA V1.0\n0\n   0\nDEFAULT 5\n");
         WriteOverride("OSTSHORT.2da", Table("2", {kChapterBase, kChapterBase + 30}));
+        // A default cell that reads as a switch word.
+        WriteOverride("OSTLOOP.2da", Table("DEFAULT", {kChapterBase, kChapterBase + 1}));
     }
     CUIControlButton* Button(uint32_t nControl) const
     {
@@ -125,6 +127,9 @@ TEST_F(ChapterTextLoad, APanelTheFileLacksKeepsTheCurrentOneAndATextlessTableCha
     Chapter()->PlayCredits("OSTNONE");
     EXPECT_FALSE(Chapter()->HasText());
     EXPECT_EQ(PanelShown(), 1u);
+    // Only the table's own columns count, whatever its default cell says.
+    Chapter()->PlayCredits("OSTLOOP");
+    EXPECT_EQ(Chapter()->GetStrrefCount(), 2);
     Chapter()->PlayCredits("NOSUCHTB");
     EXPECT_FALSE(Chapter()->HasText());
     // The screen still shows and Return still goes on.

@@ -30,7 +30,7 @@
 #include "resource/ResMedia.h"
 #include "resource/ResourceIndex.h"
 #include "screens/boot/ScreenBoot.h"
-#include "screens/ScreenChapter.h"
+#include "screens/chapter/ScreenChapter.h"
 #include "screens/chargen/ScreenCharGen.h"
 #include "screens/connection/ScreenConnection.h"
 #include "screens/help/ScreenHelp.h"
@@ -483,7 +483,7 @@ void COstrelMesoth::LoadSongList()
         pMixer->SetChannelMaxVolume(nChannel, channels.GetAtInt(CPoint(0, nChannel)));
     }
     if (m_pScreenChapter != nullptr && GetActiveEngine() == m_pScreenChapter)
-        m_pScreenChapter->RestartMusic();
+        m_pScreenChapter->RestartIfShown();
 }
 
 void COstrelMesoth::ApplySoundVolumes()

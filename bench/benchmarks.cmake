@@ -326,3 +326,6 @@ target_include_directories(bench_world_handover PRIVATE ${PROJECT_SOURCE_DIR}/te
 # A 1280 x 1024 splash frame beside the same picture drawn with CVidBitmap::Render after a clear.
 ostrel_benchmark(splash_frame.cpp LIBS screens app game ui)
 target_include_directories(bench_splash_frame PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# A 30-paragraph chapter text filled in beside the same lines appended alone.
+ostrel_benchmark(chapter_text.cpp LIBS screens ui app game)
+target_include_directories(bench_chapter_text PRIVATE ${PROJECT_SOURCE_DIR}/tests)

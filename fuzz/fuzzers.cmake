@@ -88,3 +88,6 @@ ostrel_fuzzer(spell_choice.cpp LIBS screens game resource)
 ostrel_fuzzer(connection_address.cpp LIBS foundation)
 target_sources(fuzz_connection_address PRIVATE ${PROJECT_SOURCE_DIR}/screens/connection/ConnectionAddress.cpp)
 ostrel_fuzzer(front_tables.cpp LIBS screens game resource)
+# Any bytes as the chapter screen's text table, shown and scrolled.
+ostrel_fuzzer(chapter_text.cpp LIBS screens ui app game)
+target_include_directories(fuzz_chapter_text PRIVATE ${PROJECT_SOURCE_DIR}/tests)

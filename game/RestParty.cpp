@@ -16,7 +16,7 @@
 #include "messages/GameMessages.h"
 #include "multiplayer/MultiplayerMessages.h"
 #include "multiplayer/Network.h"
-#include "screens/ScreenChapter.h"
+#include "screens/chapter/ScreenChapter.h"
 #include "screens/movies/ScreenMoviePlayer.h"
 #include "screens/store/ScreenStore.h"
 #include "screens/world/ScreenWorld.h"

@@ -65,7 +65,10 @@ CDWordList* CGameRules::GetChapterTexts(const CResRef& tableName, uint8_t nRace,
     CString strPowerRow = GetPowerKey(nReputation);
     power = "NONE";
     int32_t nValue = 0;
-    for (int c = 0;; c++) {
+    // Only the table's own named columns (its last column is unnamed): a
+    // default cell that reads as a switch word would otherwise answer for
+    // every column after them, without end.
+    for (int c = 0; c + 1 < table.GetWidth(); c++) {
         CString strColumn = Decimal(c);
         CString strSwitch = table.GetAt(strColumn, "SWITCH");
         if (!IsSwitch(strSwitch))
@@ -96,7 +99,7 @@ void CGameRules::GetChapterPictures(const CResRef& tableName, uint8_t nRace, uin
             resRef = "";
         return;
     }
-    for (int c = 0;; c++) {
+    for (int c = 0; c + 1 < table.GetWidth(); c++) {
         CString strColumn = Decimal(c);
         if (!IsSwitch(table.GetAt(strColumn, "SWITCH")))
             break;

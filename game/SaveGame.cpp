@@ -17,7 +17,7 @@
 #include "resource/AtomicFile.h"
 #include "resource/ResourceIndex.h"
 #include "resource/SaveGame.h"
-#include "screens/ScreenChapter.h"
+#include "screens/chapter/ScreenChapter.h"
 #include "screens/inventory/ScreenInventory.h"
 #include "screens/movies/ScreenMoviePlayer.h"
 #include "screens/multiplayer/ScreenMultiPlayer.h"

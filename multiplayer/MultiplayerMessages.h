@@ -583,6 +583,17 @@ public:
     void SendTextScreenRequest(const CString& strText);
     void SendRevealArea(const CString& strArea, bool bReveal);
     const std::vector<CString>& GetSentScriptRequests() const { return m_scriptRequests; }
+    // ---- The chapter screen's announcements (multiplayer/ChapterAnnounces.cpp) ----
+    // Until their packets are laid out, each sender keeps one line in a
+    // session ("chapter 3 CHPTXT1", "text NAME", "continue"), the last
+    // kChapterAnnounceLines only.
+    static constexpr size_t kChapterAnnounceLines = 64;
+    void SendChapterAnnounce(uint8_t nChapter, const CResRef& text);
+    void SendTextScreenAnnounce(const CResRef& text);
+    void SendTextScreenContinue();
+    // 't','c': the host's text screen is over; taken only from the host.
+    bool OnTextScreenContinue(int32_t nSenderSlot, const CPacket& packet);
+    const std::vector<CString>& GetSentChapterAnnounces() const { return m_chapterAnnounces; }
     // The script barrier's bytes: raised (the host's own script sent the
     // request), proceed (a client was released), serving (the host serves a
     // client's request; a client's own request is out), reached (every
@@ -637,6 +648,7 @@ private:
     std::vector<CString> m_scriptRequests; // game-flow requests sent, one line each
     std::vector<CString> m_travelRequests;      // area-move and travel requests, one line each
     std::vector<CString> m_movieRequests;       // movie requests, announcements and ends, one line each
+    std::vector<CString> m_chapterAnnounces;    // the chapter screen's announcements, the last 64
     uint8_t m_syncBytes[4] = {};           // the script barrier's bytes, by ESyncByte
     struct CPendingResource {
         CResRef m_name;   // as asked for, upper case

@@ -172,6 +172,17 @@ void C2DArray::Load(const CResRef& resRef)
             CopyToDatabase(pszTable);
 }
 
+void C2DArray::ExportToDatabase(const CResRef& resRef)
+{
+    Load(resRef);
+    const CString strName = resRef.GetResRefStr();
+    if (!IsIdentifier(strName)) {
+        ResourceLog("%s: not a plain table name; not copied to the database\n", static_cast<const char*>(strName));
+        return;
+    }
+    CopyToDatabase(strName);
+}
+
 void C2DArray::LoadRowLines(const CResRef& resRef)
 {
     CString strColumns;

@@ -50,6 +50,12 @@ public:
     // word n + 1. Never copied to the database.
     void LoadRowLines(const CResRef& resRef);
 
+    // Loads the table and copies it into the database as a table of the
+    // resource's name. A name or a column name that is not a plain SQL
+    // name (letters, digits and '_', not first a digit) is not copied, with
+    // a log line: the name comes from outside and never becomes SQL text.
+    void ExportToDatabase(const CResRef& resRef);
+
     // The cell of the first column and the first row with those names
     // (upper-cased first), else the default.
     CString GetAt(const CString& strColumn, const CString& strRow) const;

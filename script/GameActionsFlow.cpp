@@ -17,7 +17,7 @@
 #include "multiplayer/Network.h"
 #include "resource/2DArray.h"
 #include "resource/Res.h"
-#include "screens/ScreenChapter.h"
+#include "screens/chapter/ScreenChapter.h"
 #include "screens/world/ScreenWorld.h"
 #include "script/GameActionsLocal.h"
 

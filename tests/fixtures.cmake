@@ -3,6 +3,7 @@
 # here rather than inline in every file that includes them.
 set(OSTREL_FIXTURE_SOURCES
   ${PROJECT_SOURCE_DIR}/tests/app/install/install_writer.cpp
+  ${PROJECT_SOURCE_DIR}/tests/app/install/chapter_resources.cpp
   ${PROJECT_SOURCE_DIR}/tests/app/install/load_resources.cpp
   ${PROJECT_SOURCE_DIR}/tests/app/install/mp_resources.cpp
   ${PROJECT_SOURCE_DIR}/tests/app/install/map_resources.cpp

@@ -690,6 +690,13 @@ void CFactoryTable::OtherScreens()
 {
     On(kChapter, {{0, 9}, {50, 63}, {100, 101}});
     On(kChapter, {{50, 63}}).Row({4}, "CUIControlButtonToggleChapterP50C4");
+    // Every text panel has the chapter panels' done button, text and replay
+    // button; panel 101 has the text alone, as its control 0.
+    On(kChapter, {{0, 9}, {50, 63}, {100}})
+        .Row({0}, "CUIControlButtonChapterP0C0")
+        .Row({2}, "CUIControlTextDisplayChapterP0C2")
+        .Row({3}, "CUIControlButtonChapterP0C3");
+    On(kChapter, {101}).Row({0}, "CUIControlTextDisplayChapterP0C2");
 
     On(kStore, {13}).Others(kNothing);
     On(kStore, {2}).Row({44}, "CUIControlButtonWorldP8C54");

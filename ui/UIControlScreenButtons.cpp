@@ -1,10 +1,12 @@
 #include "ui/UIControlScreenButtons.h"
 
 #include "app/OstrelMesoth.h"
+#include "resource/Res.h"
 #include "screens/spells/ScreenPriestSpell.h"
 #include "screens/spells/ScreenWizSpell.h"
 #include "ui/UIControlNumberDisplay.h"
 #include "ui/UIControlRegistry.h"
+#include "video/VidBitmap.h"
 
 namespace {
 
@@ -15,6 +17,43 @@ void StepSpellBook(CScreenSpellBook* pScreen, int32_t nDelta)
 }
 
 }  // namespace
+
+void CUIControlButtonToggleChapterP50C4::SetPicture(const CResRef& picture)
+{
+    if (picture == m_picture)
+        return;
+    m_picture = picture;
+    InvalidateRect(nullptr);
+}
+
+void CUIControlButtonToggleChapterP50C4::OnLButtonClick(const CPoint& pt)
+{
+    (void)pt;
+    InvalidateRect(nullptr);
+}
+
+bool CUIControlButtonToggleChapterP50C4::Render(bool bForce)
+{
+    if (!CUIControlBase::Render(bForce))
+        return false;
+    m_drawn = CResRef();
+    if (m_picture.IsEmpty() || m_picture == "NONE")
+        return true;
+    CResRef name = m_picture;
+    CVidBitmap bitmap(name);
+    uint16_t nBits = ResourceExists(name, RES_TYPE_BMP) ? bitmap.GetBitCount() : 0;
+    if (nBits != 8 && nBits != 24) {
+        name = "noportlg";
+        bitmap.SetResRef(name);
+        nBits = ResourceExists(name, RES_TYPE_BMP) ? bitmap.GetBitCount() : 0;
+        if (nBits != 8 && nBits != 24)
+            return true;
+    }
+    const CRect r = GetScreenRect();
+    bitmap.Render(r.left, r.top, r, 0);
+    m_drawn = name;
+    return true;
+}
 
 void CUIControlButtonPriestSpellP2C1::OnLButtonClick(const CPoint& pt)
 {

@@ -42,8 +42,24 @@ class CUIControlButtonCharGenP13C1 : public CUIControlButtonBuilt<1, 1> { using 
 class CUIControlButtonCharGenP25C14 : public CUIControlButtonNamed<1, 0> { using CUIControlButtonNamed::CUIControlButtonNamed; };
 class CUIControlButtonHelpP3C1 : public CUIControlButtonBuilt<3, 0> { using CUIControlButtonBuilt::CUIControlButtonBuilt; };
 class CUIControlButtonJournalP9C1 : public CUIControlButtonBuilt<1, 0> { using CUIControlButtonBuilt::CUIControlButtonBuilt; };
-// Not a toggle: it only shows its chapter's picture.
-class CUIControlButtonToggleChapterP50C4 : public CUIControlButtonBuilt<0, 1> { using CUIControlButtonBuilt::CUIControlButtonBuilt; };
+// Not a toggle: it only shows its text screen's picture, a bitmap, or
+// "noportlg" for a missing one or one of neither 8 nor 24 bits; drawn at
+// the control's place, clipped to it. A click only redraws it.
+class CUIControlButtonToggleChapterP50C4 : public CUIControlButtonBuilt<0, 1> {
+public:
+    using CUIControlButtonBuilt::CUIControlButtonBuilt;
+    // Redrawn when the name changes.
+    void SetPicture(const CResRef& picture);
+    const CResRef& GetPicture() const { return m_picture; }
+    // The bitmap the last render drew; empty when it drew none.
+    const CResRef& GetDrawn() const { return m_drawn; }
+    bool Render(bool bForce) override;
+    void OnLButtonClick(const CPoint& pt) override;
+
+private:
+    CResRef m_picture;  // empty or "NONE": nothing drawn
+    CResRef m_drawn;
+};
 
 // Ignores pointer moves (its screen draws the item under the pointer).
 class CUIControlButtonInventoryP2C50 : public CUIControlButtonBuilt<1, 1> {

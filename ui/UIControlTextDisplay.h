@@ -177,6 +177,22 @@ public:
     // "String Buffer" as the display takes it: outside 1 .. 32767, 256.
     static uint16_t ValidMaxEntries(int32_t n) { return n >= 1 && n <= 32767 ? uint16_t(n) : kDefaultMaxEntries; }
 
+protected:
+    // For a display that times its own scrolling: the text's pixel offset,
+    // the pending step used up, and the top line one down with the bar.
+    void SetPixelOffset(int32_t nOffset) { m_nPixelOffset = nOffset; }
+    void TakeScrollDownRequest()
+    {
+        if (m_nScrollDownRequests != 0)
+            m_nScrollDownRequests--;
+        m_bScrollDownContinues = 0;
+    }
+    void StepTopLineDown()
+    {
+        MoveTopLineBy(1);
+        UpdateScrollBar();
+    }
+
 private:
     void Init(bool bOwnsLines);
     void LoadFont(CVidFont& font, CResRef& name, const CResRef& resRef, uint32_t rgbColor, uint32_t rgbBackground,

@@ -6,7 +6,7 @@
 #include "app/OstrelMesoth.h"
 #include "foundation/PtrList.h"
 #include "game/VisGame.h"
-#include "screens/ScreenChapter.h"
+#include "screens/chapter/ScreenChapter.h"
 #include "screens/movies/ScreenMoviePlayer.h"
 #include "screens/options/ScreenOptions.h"
 #include "sound/SoundMixer.h"

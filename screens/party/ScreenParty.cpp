@@ -33,7 +33,7 @@ CVisGame* PartyGame()
     return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
 }
 
-CGameSprite* PartySprite(int32_t nId)
+CGameSprite* FormationSprite(int32_t nId)
 {
     CGameObject* pObject = nullptr;
     if (CObjectTable::GetObject(nId, pObject) != 0 || pObject == nullptr)
@@ -51,7 +51,7 @@ CResRef PortraitName(const char* pszName)
 // Frees the creature's id and destroys it when the table left it to us.
 void DestroyCreature(int32_t nId)
 {
-    CGameSprite* pSprite = PartySprite(nId);
+    CGameSprite* pSprite = FormationSprite(nId);
     if (CObjectTable::Delete(nId) == 0 && pSprite != nullptr)
         delete pSprite;
 }
@@ -171,7 +171,7 @@ CString CScreenParty::Text(int32_t nStrref)
 
 CString CScreenParty::MemberName(int32_t nId)
 {
-    CGameSprite* pSprite = PartySprite(nId);
+    CGameSprite* pSprite = FormationSprite(nId);
     if (pSprite == nullptr)
         return Text(kStrrefLostCharacter);
     const uint32_t nName = pSprite->GetOwnNameStrRef();
@@ -201,7 +201,7 @@ void CScreenParty::UpdateScreen()
             const CString strName = MemberName(nId);
             if (pPortrait != nullptr) {
                 pPortrait->SetEnabled(true);
-                CGameSprite* pSprite = PartySprite(nId);
+                CGameSprite* pSprite = FormationSprite(nId);
                 pPortrait->SetPortrait(pSprite != nullptr ? pSprite->GetPortraitSmall() : PortraitName(kEmptyPortrait));
             }
             LabelSetTextf(pMain, kFirstNameLabel + uint32_t(i), "%s", static_cast<const char*>(strName));

@@ -14,7 +14,7 @@
 #include "game/VisGame.h"
 #include "multiplayer/Network.h"
 #include "resource/ResourceIndex.h"
-#include "screens/ScreenChapter.h"
+#include "screens/chapter/ScreenChapter.h"
 #include "screens/boot/ScreenSplash.h"
 #include "screens/movies/ScreenMoviePlayer.h"
 #include "sound/Sound.h"

@@ -15,7 +15,7 @@
 #include "multiplayer/MultiplayerMessages.h"
 #include "multiplayer/MultiplayerSettings.h"
 #include "multiplayer/Network.h"
-#include "screens/ScreenChapter.h"
+#include "screens/chapter/ScreenChapter.h"
 #include "screens/movies/ScreenMoviePlayer.h"
 #include "screens/multiplayer/ScreenMultiPlayer.h"
 #include "screens/store/ScreenStore.h"

@@ -10,7 +10,7 @@
 #include "multiplayer/MultiplayerMessages.h"
 #include "multiplayer/MultiplayerSettings.h"
 #include "multiplayer/Network.h"
-#include "screens/ScreenChapter.h"
+#include "screens/chapter/ScreenChapter.h"
 #include "screens/movies/ScreenMoviePlayer.h"
 #include "screens/world/ScreenWorld.h"
 #include "screens/worldmap/ScreenWorldMap.h"

@@ -20,7 +20,7 @@
 #include "messages/GameMessages.h"
 #include "messages/ObjectMessageHandler.h"
 #include "multiplayer/PauseAnnounce.h"
-#include "screens/ScreenChapter.h"
+#include "screens/chapter/ScreenChapter.h"
 #include "screens/movies/ScreenMoviePlayer.h"
 #include "screens/start/ScreenStart.h"
 #include "script/GameDialog.h"

@@ -11,7 +11,7 @@
 #include "multiplayer/PacketQueue.h"
 #include "multiplayer/RestPayloads.h"
 #include "resource/ResourceIndex.h"
-#include "screens/ScreenChapter.h"
+#include "screens/chapter/ScreenChapter.h"
 #include "screens/movies/ScreenMoviePlayer.h"
 #include "screens/world/ScreenWorld.h"
 

@@ -24,7 +24,7 @@
 #include "game/SaveFolderSwap.h"
 #include "multiplayer/MultiplayerMessages.h"
 #include "resource/SaveGame.h"
-#include "screens/ScreenChapter.h"
+#include "screens/chapter/ScreenChapter.h"
 #include "screens/movies/ScreenMoviePlayer.h"
 #include "screens/multiplayer/ScreenMultiPlayer.h"
 #include "screens/store/ScreenStore.h"

@@ -10,7 +10,7 @@
 
 #include "app/KeyTables.h"
 #include "app/OstrelMesoth.h"
-#include "screens/ScreenChapter.h"
+#include "screens/chapter/ScreenChapter.h"
 #include "screens/help/ScreenHelp.h"
 #include "screens/inventory/ScreenInventory.h"
 #include "screens/load/ScreenLoad.h"

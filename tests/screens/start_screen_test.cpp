@@ -8,7 +8,7 @@
 
 #include "app/Options.h"
 #include "multiplayer/Network.h"
-#include "screens/ScreenChapter.h"
+#include "screens/chapter/ScreenChapter.h"
 #include "screens/party/ScreenParty.h"
 #include "screens/boot/ScreenSplash.h"
 #include "screens/chargen/ScreenCharGen.h"

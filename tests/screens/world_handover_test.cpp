@@ -18,7 +18,7 @@
 #include "resource/Res.h"
 #include "resource/ResourceIndex.h"
 #include "resource/TlkTable.h"
-#include "screens/ScreenChapter.h"
+#include "screens/chapter/ScreenChapter.h"
 #include "screens/message_lines.h"
 #include "screens/movies/ScreenMoviePlayer.h"
 #include "screens/multiplayer/ScreenMultiPlayer.h"
@@ -529,7 +529,8 @@ TEST_F(WorldHandOver, HostRequestRecordsRunInTurnWhenNothingKeepsTheGame)
     m_pWorld->RunHostRequests(*m_pGame);
     EXPECT_EQ(m_pWorld->GetChapterRequest().m_bPending, 0);
     EXPECT_EQ(m_pWorld->GetChapterRequest().m_nChapter, 255);
-    EXPECT_EQ(pChapter->GetChapterShown(), -1);
+    EXPECT_NE(Active(), static_cast<CEngine*>(pChapter));
+    EXPECT_FALSE(m_pWorld->IsInterruptionHold());
 
     // Requests wait while a session dialog, a dialog mode or the hold keeps
     // the game.
@@ -553,13 +554,25 @@ TEST_F(WorldHandOver, HostRequestRecordsRunInTurnWhenNothingKeepsTheGame)
         EXPECT_EQ(m_pWorld->GetTravelRequest().m_bPending, 1);
         k.keep(false);
     }
+    // The chapter runs and holds the game itself, so the text screen and
+    // the travel wait for its hold to end, and so on down the records.
     m_pWorld->RunHostRequests(*m_pGame);
     EXPECT_EQ(m_pWorld->GetChapterRequest().m_bPending, 0);
-    EXPECT_EQ(m_pWorld->GetTextScreenRequest().m_bPending, 0);
-    EXPECT_EQ(m_pWorld->GetTravelRequest().m_bPending, 0);
     EXPECT_EQ(pChapter->GetChapterShown(), 6);
+    EXPECT_TRUE(m_pWorld->IsInterruptionHold());
+    EXPECT_EQ(m_pWorld->GetTextScreenRequest().m_bPending, 1);
+    EXPECT_EQ(m_pWorld->GetTravelRequest().m_bPending, 1);
+    m_pWorld->SetInterruptionHold(false);
+    BackToWorld();
+    m_pWorld->RunHostRequests(*m_pGame);
+    EXPECT_EQ(m_pWorld->GetTextScreenRequest().m_bPending, 0);
     EXPECT_EQ(pChapter->GetText(), HandOverRef("OSTTEXT"));
     EXPECT_TRUE(pChapter->IsTextScreen());
+    EXPECT_EQ(m_pWorld->GetTravelRequest().m_bPending, 1);
+    m_pWorld->SetInterruptionHold(false);
+    BackToWorld();
+    m_pWorld->RunHostRequests(*m_pGame);
+    EXPECT_EQ(m_pWorld->GetTravelRequest().m_bPending, 0);
     // The travel: every player hears of it and the map opens for the party.
     CScreenWorldMap* pMap = m_pApp->GetWorldMapScreen();
     EXPECT_EQ(Active(), static_cast<CEngine*>(pMap));

@@ -6,7 +6,7 @@
 #include "app/OstrelMesoth.h"
 #include "multiplayer/MultiplayerMessages.h"
 #include "multiplayer/Network.h"
-#include "screens/ScreenChapter.h"
+#include "screens/chapter/ScreenChapter.h"
 #include "screens/world/ScreenWorld.h"
 #include "video/VidMode.h"
 

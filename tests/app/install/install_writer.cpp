@@ -1,5 +1,6 @@
 #include "app/install/install_writer.h"
 
+#include "app/install/chapter_resources.h"
 #include "app/install/load_resources.h"
 #include "app/install/connection_resources.h"
 #include "app/install/mp_resources.h"
@@ -245,6 +246,7 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
     connection_resources::AddConnectionResources(files, entries);
     chargen_resources::AddCharGenResources(files, entries);
     party_resources::AddPartyResources(files, entries);
+    chapter_resources::AddChapterResources(files, entries);
     for (const char* pszName : {"GUIW", "GUIW10"}) {
         entries.push_back({pszName, kTypeChu, MakeLocator(0, 0, uint32_t(files.size()))});
         files.push_back(WorldPanels());
@@ -265,6 +267,7 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
     connection_resources::AddConnectionStrings(strings);
     chargen_resources::AddCharGenStrings(strings);
     party_resources::AddPartyStrings(strings);
+    chapter_resources::AddChapterStrings(strings);
     strings[17572].flags |= 2;
     strings[17572].sound = "COINCLNK";
     return WriteFile(root / "data" / "startup.bif", WriteBif(files, {})) &&

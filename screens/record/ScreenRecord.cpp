@@ -11,6 +11,7 @@
 #include "multiplayer/Network.h"
 #include "screens/chargen/ScreenCharGen.h"
 #include "screens/record/RecordControls.h"
+#include "screens/record/RecordLevelUpControls.h"
 #include "screens/world/ScreenWorld.h"
 #include "ui/GameCursor.h"
 #include "ui/UIControl.h"
@@ -105,6 +106,7 @@ void CScreenRecord::EngineDeactivated()
 void CScreenRecord::EngineGameInit()
 {
     RegisterRecordControlClasses();
+    RegisterRecordLevelUpControlClasses();
     CResRef name;
     name = "GUIREC";
     GetManager()->LoadScreen(this, name);

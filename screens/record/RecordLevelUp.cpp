@@ -503,6 +503,17 @@ void CScreenRecord::ResetLevelUpPanel(CGameSprite* pCreature)
     pCreature->ClearPendingWizardPicks();
 }
 
+void CScreenRecord::DropLevelUpCopies()
+{
+    delete static_cast<CCreatureFileHeader*>(m_pSavedHeader);
+    delete static_cast<CDerivedStats*>(m_pSavedDerivedStats);
+    m_pSavedHeader = nullptr;
+    m_pSavedDerivedStats = nullptr;
+    auto* pRows = static_cast<CObjectList*>(m_pAbilityRows);
+    record_levelup::DeleteRows(pRows);
+    m_pAbilityRows = nullptr;
+}
+
 // ---- High-level abilities ----
 
 bool CScreenRecord::HasAbility(CGameSprite* pCreature, const CString& strAbility) const

@@ -35,6 +35,7 @@ CScreenRecord::CScreenRecord() { m_pLevelUpText = new CStringList; }
 
 CScreenRecord::~CScreenRecord()
 {
+    DropLevelUpCopies();
     delete m_pLevelUpText;
     while (!m_lCandidateSpells.IsEmpty())
         delete m_lCandidateSpells.RemoveTail();
@@ -146,6 +147,7 @@ void CScreenRecord::EngineGameInit()
 
 void CScreenRecord::EngineGameUninit()
 {
+    DropLevelUpCopies();
     while (!m_lCandidateSpells.IsEmpty())
         delete m_lCandidateSpells.RemoveTail();
     m_lPopupPanels.RemoveAll();

@@ -200,6 +200,9 @@ public:
     void CancelLevelUp(CGameSprite* pCreature);
     void FinishLevelUp(CGameSprite* pCreature);
     void ApplyChosenAbilities(CGameSprite* pCreature);
+    // Frees the undo copies and ability rows a level-up left (the game ends
+    // with its panel open).
+    void DropLevelUpCopies();
     // Switches panel 3's text between the level-up lines and the sheet.
     void ToggleLevelUpText();
     void AppendShortSheet(CUIControlTextDisplay* pText, CGameSprite& creature);

@@ -756,9 +756,9 @@ void CScreenRecord::CancelLevelUp(CGameSprite* pCreature)
         pCreature->SetMemorizationCountMage(uint16_t(n), uint16_t(std::max(0, m_wizardCountsBefore[n])));
     for (int32_t nRow = 0; nRow < record_levelup::kProficiencyRows; nRow++) {
         const int16_t nId = int16_t(pGame->GetRules().GetWeaponProficiencyId(nRow));
-        if (nId >= CGameSprite::kProficiencyFirst && nId <= CGameSprite::kProficiencyLast &&
-            pCreature->GetProficiency(nId) != m_proficiencySnapshot[nRow])
-            pCreature->SetProficiency(nId, m_proficiencySnapshot[nRow], true);
+        // Always through the carriers: the statistics put back above still
+        // show the old values while a carrier holds the new one.
+        pCreature->SetProficiency(nId, m_proficiencySnapshot[nRow], true);
     }
     for (uint8_t n = 0; n < 7; n++)
         pCreature->SetThiefSkill(n, uint8_t(std::clamp(m_thiefSkillFloors[n], 0, 255)));

@@ -84,6 +84,8 @@ protected:
                                             {"FIGHTER", "0", "2000", "4000", "8000", "16000", "32000"},
                                             {"MAGE", "0", "2500", "5000"},
                                             {"SORCERER", "0", "2500", "5000"}}));
+        WriteOverride("xpcap.2da", TwoDA("0", {"VALUE"}, {{"FIGHTER", "-1"}, {"MAGE", "-1"}, {"THIEF", "-1"},
+                                                          {"SORCERER", "-1"}}));
         WriteOverride("thiefscl.2da", TwoDA("0", {"THIEF"},
                                             {{"PICK_POCKETS", "0"}, {"OPEN_LOCKS", "100"}, {"FIND_TRAPS", "100"},
                                              {"MOVE_SILENTLY", "100"}, {"HIDE_IN_SHADOWS", "100"},
@@ -425,6 +427,7 @@ TEST_F(RecordLevelUp, LevelUpCommitShowsTheStuckItemMessageAndCancelUndoes)
     Equip(cellar, 1, "OSTCURSD");
     Record()->OnLevelUpButtonClick();
     Record()->OnLevelUpProficiencyButton(1);
+    RunMessages();
     ASSERT_TRUE(Record()->IsDoneButtonEnabled(&cellar));
     Record()->OnDoneButtonClick();
     EXPECT_EQ(Record()->GetTopPanelId(), CScreenRecord::kOneButtonMessage);
@@ -439,6 +442,7 @@ TEST_F(RecordLevelUp, LevelUpCommitShowsTheStuckItemMessageAndCancelUndoes)
     Equip(cellar, 1, nullptr);
     Record()->OnLevelUpButtonClick();
     Record()->OnLevelUpProficiencyButton(1);
+    RunMessages();
     Record()->OnDoneButtonClick();
     RunMessages();
     EXPECT_EQ(Record()->GetPopupCount(), 0);
@@ -647,6 +651,10 @@ TEST_F(RecordLevelUp, LevelUpScreenDrawnThroughClicks)
 {
     OpenRecord();
     CGameSprite& cellar = Cellar(2, kFighterXPForLevel3);
+    // One digit before, two after: the generated font draws a box a letter.
+    cellar.GetBaseStats().m_maxHitPointsBase = 9;
+    cellar.GetBaseStats().m_hitPoints = 9;
+    Reevaluate(cellar);
     Record()->UpdateCharacterAccess();
     Record()->SelectCharacter(0);
     Record()->UpdateMainPanel(true);

@@ -797,13 +797,7 @@ void CScreenRecord::OnSpellPanelDone(CGameSprite* pCreature)
             }
         }
     } else {
-        for (int nLevel = 0; nLevel < kSpellLevels; nLevel++) {
-            const uint8_t nCount = pCreature->GetPendingWizardPicks(nLevel);
-            if (nCount == 0)
-                continue;
-            m_nSpellLevel = uint8_t(nLevel);
-            m_nSpellsToPick = nCount;
-            pCreature->SetPendingWizardPicks(nLevel, 0);
+        if (TakePendingPicks(*pCreature)) {
             HidePopup(pCreature);
             ShowPopup(kSpellPanel, pCreature);
             return;
@@ -851,6 +845,20 @@ void CScreenRecord::OnSpellPanelCancel(CGameSprite* pCreature)
         g_pOstrelMesoth->GetObjectMessageHandler().AddMessage(pMessage, false);
     }
     HidePopup(pCreature);
+}
+
+bool CScreenRecord::TakePendingPicks(CGameSprite& creature)
+{
+    for (int nLevel = 0; nLevel < kSpellLevels; nLevel++) {
+        const uint8_t nCount = creature.GetPendingWizardPicks(nLevel);
+        if (nCount == 0)
+            continue;
+        m_nSpellLevel = uint8_t(nLevel);
+        m_nSpellsToPick = nCount;
+        creature.SetPendingWizardPicks(nLevel, 0);
+        return true;
+    }
+    return false;
 }
 
 // ---- Small operations of the choice panels ----

@@ -349,13 +349,7 @@ void CScreenRecord::OnPopupResult(int32_t nButton)
     switch (m_nMessageId) {
     case kMessageRest: pGame->RequestRest(record_popups::kRestHours, 1, 0, 1, 0); break;
     case kMessageSpellPicks: {
-        for (int nLevel = 0; nLevel < kSpellLevels; nLevel++) {
-            const uint8_t nCount = pCreature->GetPendingWizardPicks(nLevel);
-            if (nCount == 0)
-                continue;
-            m_nSpellLevel = uint8_t(nLevel);
-            m_nSpellsToPick = nCount;
-            pCreature->SetPendingWizardPicks(nLevel, 0);
+        if (TakePendingPicks(*pCreature)) {
             ShowPopup(kSpellPanel, pCreature);
             return;
         }

@@ -211,6 +211,9 @@ public:
     int32_t GetSorcererPicks(int32_t nSpellLevel, int32_t nOldLevel, int32_t nNewLevel) const;
     void OnSpellPanelDone(CGameSprite* pCreature);
     void OnSpellPanelCancel(CGameSprite* pCreature);
+    // The first spell level with picks left on the creature becomes the one
+    // to pick, its count taken off the creature; false when none has any.
+    bool TakePendingPicks(CGameSprite& creature);
     void AddChosenSpell(const CResRef& spell, uint8_t nLevel);
     void RemoveChosenSpell(const CResRef& spell);
     void AddChosenAbility(uint8_t nRow);

@@ -23,6 +23,7 @@
 #include "game/ClassParts.h"
 #include "game/rule_tables.h"
 #include "one_member_save.h"
+#include "screens/chargen/ScreenCharGen.h"
 #include "screens/record/ScreenRecord.h"
 #include "screens/world/ScreenWorld.h"
 #include "ui/UIControlButton.h"
@@ -237,6 +238,21 @@ TEST_F(RecordLevelUp, LevelUpPreparationWritesTheSummaryAndAppliesTheLevels)
     EXPECT_FALSE(IsOn(3, 17));
     EXPECT_FALSE(IsOn(3, 18));
     EXPECT_EQ(Label(3, 0x10000024), "1");
+    // The toggle shows the short sheet, then the summary again.
+    auto* pText = dynamic_cast<CUIControlTextDisplay*>(Panel(3)->GetControl(110));
+    ASSERT_NE(pText, nullptr);
+    const auto FirstEntry = [&] {
+        CString strName, strText;
+        pText->GetEntryText(0, strName, strText);
+        return std::string(static_cast<const char*>(strText));
+    };
+    Record()->ToggleLevelUpText();
+    EXPECT_FALSE(Record()->IsLevelUpTextShown());
+    EXPECT_NE(FirstEntry(), "Level gained");
+    Record()->ToggleLevelUpText();
+    EXPECT_TRUE(Record()->IsLevelUpTextShown());
+    EXPECT_EQ(FirstEntry(), "Level gained");
+    EXPECT_EQ(pText->GetEntryCount(), int32_t(lines.size()));
 }
 
 TEST_F(RecordLevelUp, AllotmentPanelThreeOffersNoSkillButtonsWithoutLevelPoints)
@@ -309,7 +325,63 @@ TEST_F(RecordLevelUp, LevelUpRollKeptWithItsLevels)
     EXPECT_EQ(cellar.GetLastRollLevel(0), 3);
 }
 
+// Generation borrows panel 3 for a character that starts above the first
+// level: the first-level points with the extra ones, then back.
+TEST_F(RecordLevelUp, LevelUpPreparationForAHighLevelStartReturnsToGeneration)
+{
+    OpenRecord();
+    CScreenCharGen* pCharGen = m_pApp->GetCharGenScreen();
+    ASSERT_NE(pCharGen, nullptr);
+    CGameSprite& cellar = Cellar(2, 89000);  // level 6 of the test's table
+    pCharGen->SetCreatureId(cellar.GetId());
+    World()->SelectEngine(pCharGen);
+    ASSERT_EQ(Active(), static_cast<CEngine*>(pCharGen));
+    Record()->SetFromCharGen(true);
+    Record()->SetExtraProficiencyPoints(1);
+    pCharGen->SelectEngine(Record());
+    ASSERT_EQ(Active(), static_cast<CEngine*>(Record()));
+    ASSERT_EQ(Record()->GetTopPanelId(), CScreenRecord::kLevelUpPanel);
+    EXPECT_EQ(cellar.GetBaseStats().m_level1, 6);
+    // Levels 1 to 6 of the table's rate 3: two, and the extra one.
+    EXPECT_EQ(Record()->GetProficiencyPoints(), 3);
+    // The help text stands in place of the summary.
+    EXPECT_TRUE(LevelUpLines().empty());
+    EXPECT_FALSE(IsOn(3, 126));
+    EXPECT_TRUE(IsOn(3, 0x1000007E));
+    Record()->OnLevelUpProficiencyButton(1);
+    RunMessages();
+    Record()->OnLevelUpProficiencyButton(1);
+    RunMessages();
+    Record()->OnLevelUpProficiencyButton(5);
+    RunMessages();
+    ASSERT_EQ(Record()->GetProficiencyPoints(), 0);
+    Record()->OnDoneButtonClick();
+    EXPECT_EQ(Active(), static_cast<CEngine*>(pCharGen));
+    EXPECT_FALSE(Record()->IsFromCharGen());
+    EXPECT_FALSE(cellar.IsLevellingUp());
+    EXPECT_EQ(cellar.GetProficiency(kSword), 2);
+    EXPECT_EQ(cellar.GetProficiency(kAxe), 1);
+}
+
 // ---- Panel 3 ----
+
+TEST_F(RecordLevelUp, AllotmentPanelThreeThumbDragsKeepTheRowWithoutATrack)
+{
+    const struct {
+        int32_t nThumb, nTrack, nRows, nCurrent, nExpected;
+    } cases[] = {{0, 100, 18, 5, 0}, {50, 100, 18, 5, 9}, {100, 100, 18, 5, 18}, {40, 0, 18, 5, 5}, {3, -2, 7, 2, 2}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CScreenRecord::RowForThumb(c.nThumb, c.nTrack, c.nRows, c.nCurrent), c.nExpected)
+            << c.nThumb << "/" << c.nTrack;
+    OpenRecord();
+    Cellar(2, kFighterXPForLevel3);
+    Record()->OnLevelUpButtonClick();
+    Record()->SetFirstProficiencyRow(10);
+    Record()->DragAllotmentList(3, 108, 40, 0);
+    EXPECT_EQ(Record()->GetFirstProficiencyRow(), 10);
+    Record()->DragAllotmentList(3, 108, 0, 100);
+    EXPECT_EQ(Record()->GetFirstProficiencyRow(), 8);
+}
 
 TEST_F(RecordLevelUp, AllotmentPanelThreeKeepsItsFloorsAndCeilings)
 {

@@ -8,6 +8,9 @@
 // on a GL context of SDL's offscreen driver at 1024 x 768.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "bench/bench_verdict.h"
 
 #include "app/OstrelMesoth.h"
@@ -20,12 +23,20 @@
 #include "effects/GameEffect.h"
 #include "effects/GameEffectList.h"
 #include "game/VisGame.h"
+#include "game/rule_tables.h"
 #include "screens/record/ScreenRecord.h"
 #include "ui/UIManager.h"
 
 namespace {
 
 constexpr int kEffects = 40;
+
+// The multi-class's experience has no cap.
+void AddExperienceCap()
+{
+    std::filesystem::create_directories("override");
+    std::ofstream("override/xpcap.2da") << rule_tables::TwoDA("0", {"VALUE"}, {{"FIGHTER_MAGE_THIEF", "-1"}});
+}
 
 struct CLevelUpScene {
     CScreenRecord* pRecord = nullptr;
@@ -35,7 +46,7 @@ struct CLevelUpScene {
 CLevelUpScene Scene()
 {
     static CLevelUpScene s_scene = []() -> CLevelUpScene {
-        if (!bench::StartApplication() || !bench::StartInterfaceDrawing())
+        if (!bench::StartApplication(&AddExperienceCap) || !bench::StartInterfaceDrawing())
             return {};
         COstrelMesoth& app = *g_pOstrelMesoth;
         *app.GetVideoModeMember() = g_pVidMode;
@@ -48,7 +59,6 @@ CLevelUpScene Scene()
         cre_writer::Creature c;
         c.klass = 10;  // fighter/mage/thief
         c.levels[0] = c.levels[1] = c.levels[2] = 1;
-        c.xp = 12000;  // 4000 a part
         const std::vector<uint8_t> bytes = cre_writer::Write(c);
         auto* p = new CGameSprite(bytes.data(), uint32_t(bytes.size()), "lvlbench");
         p->AddToArea(&area, CPoint(200, 200), 0, CGameArea::kListFront);
@@ -63,11 +73,22 @@ CLevelUpScene Scene()
             pSprite->GetTimedEffectList().AddEffect(
                 CGameEffect::DecodeEffect(record, CPoint(-1, -1), -1, CPoint(-1, -1), -1));
         }
+        // 4000 a part; the scene runs no effect pass, so the current
+        // statistics take it as well.
+        pSprite->GetBaseStats().m_xp = 12000;
+        pSprite->GetDerivedStats().SetStat(44, 12000);
         CScreenRecord* pRecord = app.GetRecordScreen();
         pRecord->EngineGameInit();
         if (!pRecord->GetManager()->IsLoaded() || pSprite->GetTimedEffectList().size() < size_t(kEffects))
             return {};
         pRecord->SelectCharacter(0);
+        // The experience must raise the levels, or the run measures nothing.
+        pRecord->ResetLevelUpPanel(pSprite);
+        const CCreatureFileHeader& base = pSprite->GetBaseStats();
+        const bool bRaised = base.m_level1 > 1 && base.m_level2 > 1;
+        pRecord->CancelLevelUp(pSprite);
+        if (!bRaised)
+            return {};
         return {pRecord, pSprite};
     }();
     return s_scene;

@@ -119,8 +119,7 @@ void CScreenRecord::EngineGameInit()
     m_pExportNames = nullptr;
     m_pCustomPortraitList = nullptr;
     m_pSoundSetList = nullptr;
-    m_pSavedHeader = nullptr;
-    m_pSavedDerivedStats = nullptr;
+    DropLevelUpCopies();
     m_nSavedCompanionValue = 0;
     m_nSchoolPicks = 0;
     m_lPopupPanels.RemoveAll();

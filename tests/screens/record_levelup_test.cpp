@@ -22,7 +22,7 @@
 #include "foundation/Numeric.h"
 #include "game/ClassParts.h"
 #include "game/rule_tables.h"
-#include "one_member_save.h"
+#include "record_screen_fixture.h"
 #include "screens/chargen/ScreenCharGen.h"
 #include "screens/record/ScreenRecord.h"
 #include "screens/world/ScreenWorld.h"
@@ -66,11 +66,11 @@ std::string ProficiencyTable()
     return TwoDA("0", columns, rows);
 }
 
-class RecordLevelUp : public OneMemberSaveTest {
+class RecordLevelUp : public RecordScreenFixture {
 protected:
     void SetUp() override
     {
-        OneMemberSaveTest::SetUp();
+        RecordScreenFixture::SetUp();
         if (HasFatalFailure())
             return;
         WriteOverride("WeapProf.2da", ProficiencyTable());
@@ -93,37 +93,6 @@ protected:
                                              {"DETECT_ILLUSION", "100"}, {"SET_TRAPS", "100"},
                                              {"STEALTH", "0"}}));
     }
-
-    void WriteOverride(const std::string& file, const std::string& text)
-    {
-        WriteOverride(file, std::vector<uint8_t>(text.begin(), text.end()));
-    }
-    void WriteOverride(const std::string& file, const std::vector<uint8_t>& bytes)
-    {
-        const std::filesystem::path dir = std::filesystem::path(m_dir / "install") / "override";
-        std::filesystem::create_directories(dir);
-        std::ofstream(dir / file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-
-    // The record tab of the loaded two-member save.
-    void OpenRecord()
-    {
-        ASSERT_TRUE(install_writer::WriteGroundLayout(std::filesystem::path(m_dir / "install") / "override"));
-        StartToMenu();
-        WriteSave(load_resources::kHomeSaveFolder, gam_writer::Write(rec::TwoMemberGame()));
-        ClickThroughToLoad();
-        Step();
-        ASSERT_EQ(GameObject()->GetNumCharacters(), 2);
-        World()->SwitchToTab(4);
-        ASSERT_EQ(Active(), static_cast<CEngine*>(Record()));
-        Step();
-    }
-
-    CScreenWorld* World() const { return m_pApp->GetWorldScreen(); }
-    CScreenRecord* Record() const { return m_pApp->GetRecordScreen(); }
-    CGameSprite* Creature(int32_t n) const { return class_parts::FindCreature(GameObject()->GetPartyMemberId(n)); }
-    CUIPanel* Panel(uint32_t n) const { return Record()->GetManager()->GetPanel(n); }
 
     // What the next frames' updates do with the posted messages.
     void RunMessages() { m_pApp->GetObjectMessageHandler().Update(); }

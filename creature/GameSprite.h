@@ -1130,6 +1130,26 @@ public:
         for (uint8_t& n : m_pendingWizardPicks)
             n = 0;
     }
+    // ---- The record screen's level-up ----
+    // Set while a level-up is prepared and its choices are made.
+    bool IsLevellingUp() const { return m_bLevellingUp != 0; }
+    void SetLevellingUp(bool b) { m_bLevellingUp = b ? 1 : 0; }
+    // Kept with the hit points, so that a cancelled level-up puts it back.
+    int32_t GetCompanionHitPoints() const { return m_nCompanionHitPoints; }
+    void SetCompanionHitPoints(int32_t n) { m_nCompanionHitPoints = n; }
+    // The last hit-point roll of a level-up with the three levels it was
+    // rolled for: reopening the panel at the same levels adds the same.
+    uint8_t GetLastRollLevel(int n) const { return n >= 0 && n < 3 ? m_lastRollLevels[n] : 0; }
+    void SetLastRollLevel(int n, uint8_t nLevel)
+    {
+        if (n >= 0 && n < 3)
+            m_lastRollLevels[n] = nLevel;
+    }
+    int32_t GetLastRollHitPoints() const { return m_nLastRollHitPoints; }
+    void SetLastRollHitPoints(int32_t n) { m_nLastRollHitPoints = n; }
+    // The high-level abilities taken at level-ups, by their ability strings.
+    void AddTakenAbility(const CString& strAbility) { m_takenAbilities.push_back(strAbility); }
+    const std::vector<CString>& GetTakenAbilities() const { return m_takenAbilities; }
     // Whether it stands in the dark, as its area entry counted it.
     uint8_t GetInDarkness() const { return m_bInDarkness; }
     // Whether its save check counts it as out of its mind: confused, in
@@ -1769,6 +1789,11 @@ private:
     uint32_t m_bResendVisuals = 0;         // effects send their visual message even when shown
     std::vector<uint32_t> m_portraitIcons; // portrait state-icon numbers, each once
     uint8_t m_pendingWizardPicks[kWizardPickLevels] = {}; // wizard spells to pick per level
+    uint8_t m_bLevellingUp = 0;                    // a record-screen level-up is open
+    int32_t m_nCompanionHitPoints = 0;             // kept with the hit points by a level-up
+    uint8_t m_lastRollLevels[3] = {};              // levels of the last level-up roll
+    int32_t m_nLastRollHitPoints = 0;              // hit points of that roll
+    std::vector<CString> m_takenAbilities;         // high-level abilities taken
     int32_t m_idTarget = -1;               // current target
     uint8_t m_bLocallyControlled = 0;      // this game ran it when built or last updated
     uint8_t m_bAnimating = 0;              // its height bounces

@@ -61,6 +61,14 @@ public:
     void Run() override { ScriptedRuns::RunClearActions(GetTarget()); }
 };
 
+// A creature whose level-up starts: its queue is emptied and its current
+// action stopped, as a clear of its actions does.
+class CMessageHaltCreature : public CPlainMessage<60, 1> {
+public:
+    using CPlainMessage::CPlainMessage;
+    void Run() override { ScriptedRuns::RunClearActions(GetTarget()); }
+};
+
 class CMessageClearTriggers : public CPlainMessage<8, 1> {
 public:
     using CPlainMessage::CPlainMessage;

@@ -19,6 +19,8 @@ CObjectMessage* CObjectMessage::Create(uint8_t nSubtype)
         return new CMessageAutoSave;
     case CMessageClearActions::kSubtype:
         return new CMessageClearActions;
+    case CMessageHaltCreature::kSubtype:
+        return new CMessageHaltCreature;
     case CMessageEquipmentState::kSubtype:
         return new CMessageEquipmentState;
     case CMessageClearTriggers::kSubtype:

@@ -12,9 +12,7 @@ bool CUIControlButtonHotspot::OnLButtonDown(const CPoint& pt)
 // Until their screens are built the screens' hot spots do what the base does.
 void CUIControlButtonHotspotMultiPlayerP2C11::OnHotspot(const CPoint& pt) { (void)pt; }
 // The options screen's hot spots show their help: screens/options.
-void CUIControlButtonHotspotRecordP7C5::OnHotspot(const CPoint& pt) { (void)pt; }
-void CUIControlButtonHotspotRecordP15C66::OnHotspot(const CPoint& pt) { (void)pt; }
-void CUIControlButtonHotspotRecordP3C112::OnHotspot(const CPoint& pt) { (void)pt; }
+// The record screen's show a row's description: screens/record.
 void CUIControlButtonHotspotCharGenP9C69::OnHotspot(const CPoint& pt) { (void)pt; }
 void CUIControlButtonHotspotCharGenP4C30::OnHotspot(const CPoint& pt) { (void)pt; }
 void CUIControlButtonHotspotCharGenP6C21::OnHotspot(const CPoint& pt) { (void)pt; }

@@ -50,8 +50,10 @@ void CUIControlButtonRecordMain::OnLButtonClick(const CPoint& pt)
     case CScreenRecord::kStatisticsButton: pScreen->OnStatisticsButtonClick(); break;
     case CScreenRecord::kClassDescriptionButton: pScreen->OnClassDescriptionButtonClick(); break;
     case CScreenRecord::kWorldModeButton: pScreen->OnWorldModeButtonClick(); break;
-    // Dual class, export, level-up and customisation open their flows'
-    // popups, which come with those flows.
+    case CScreenRecord::kLevelUpButton: pScreen->OnLevelUpButtonClick(); break;
+    case CScreenRecord::kDualClassButton: pScreen->OnDualClassButtonClick(); break;
+    // Export and customisation open their flows' popups, which come with
+    // those flows.
     default: break;
     }
 }

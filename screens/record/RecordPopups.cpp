@@ -97,17 +97,26 @@ void CScreenRecord::HidePopup(CGameSprite* pCreature)
 
 void CScreenRecord::InitPopupPanel(CUIPanel& panel, CGameSprite* pCreature)
 {
-    (void)pCreature;
     // The other panels' bodies come with their flows.
-    if (panel.GetId() == kOneButtonMessage || panel.GetId() == kTwoButtonMessage)
-        InitMessagePanel(panel);
+    switch (panel.GetId()) {
+    case kOneButtonMessage:
+    case kTwoButtonMessage: InitMessagePanel(panel); break;
+    // The level-up and class-change panels.
+    case kLevelUpPanel: ResetLevelUpPanel(pCreature); break;
+    case 7: ResetThiefSkillPanel(pCreature); break;
+    case 15: ResetDualClassProficiencyPanel(pCreature); break;
+    default: break;
+    }
 }
 
 void CScreenRecord::UpdatePopupPanel(uint32_t nPanelId, CGameSprite* pCreature)
 {
-    (void)pCreature;
     uint32_t nWheel = 0;
     switch (nPanelId) {
+    // The level-up and class-change panels.
+    case kLevelUpPanel: UpdateLevelUpPanel(pCreature); return;
+    case 7: UpdateThiefSkillPanel(pCreature); return;
+    case 15: UpdateDualClassProficiencyPanel(pCreature); return;
     case kBiographyPanel: nWheel = 1; break;
     case kBiographyEditPanel: nWheel = 6; break;
     case kClassDescriptionPanel: nWheel = 1; break;
@@ -196,6 +205,11 @@ void CScreenRecord::RunPopupDone(uint32_t nPanelId, CGameSprite* pCreature)
         HidePopup(pCreature);
         HidePopup(pCreature);
         break;
+    // The level-up and class-change flows.
+    case kLevelUpPanel: OnLevelUpDone(pCreature); break;
+    case 5: OnDualClassDone(pCreature); break;
+    case kSpellPanel: OnSpellPanelDone(pCreature); break;
+    case 15: OnDualClassProficiencyDone(pCreature); break;
     default: break;
     }
 }
@@ -215,6 +229,10 @@ void CScreenRecord::RunPopupCancel(uint32_t nPanelId, CGameSprite* pCreature)
     case 22:
     case 23:
     case 24: HidePopup(pCreature); break;
+    // The level-up and class-change flows.
+    case kLevelUpPanel: CancelLevelUp(pCreature); break;
+    case 5: CancelDualClass(pCreature); break;
+    case kSpellPanel: OnSpellPanelCancel(pCreature); break;
     default: break;
     }
 }
@@ -232,6 +250,8 @@ void CScreenRecord::OnDoneButtonClick()
     if (pCreature == nullptr || !IsDoneButtonEnabled(pCreature))
         return;
     if (m_bFromCharGen) {
+        pCreature->SetLevellingUp(false);
+        FinishLevelUp(pCreature);
         m_bFromCharGen = false;
         if (g_pOstrelMesoth != nullptr && g_pOstrelMesoth->GetCharGenScreen() != nullptr)
             SelectEngine(g_pOstrelMesoth->GetCharGenScreen());
@@ -329,21 +349,22 @@ void CScreenRecord::OnPopupResult(int32_t nButton)
     switch (m_nMessageId) {
     case kMessageRest: pGame->RequestRest(record_popups::kRestHours, 1, 0, 1, 0); break;
     case kMessageSpellPicks: {
-        for (int nLevel = 0; nLevel < kSpellLevels; nLevel++) {
-            const uint8_t nCount = pCreature->GetPendingWizardPicks(nLevel);
-            if (nCount == 0)
-                continue;
-            m_nSpellLevel = uint8_t(nLevel);
-            m_nSpellsToPick = nCount;
-            pCreature->SetPendingWizardPicks(nLevel, 0);
+        if (TakePendingPicks(*pCreature)) {
             ShowPopup(kSpellPanel, pCreature);
             return;
         }
         pCreature->ClearPendingWizardPicks();
         break;
     }
-    // The level-up, dual-class and export steps after the close come with
-    // those flows.
+    case kMessageLevelUpItems:
+    case kMessageLevelUpWeapons: FinishLevelUp(pCreature); break;
+    case kMessageDualClassItems:
+    case kMessageDualClassWeapons:
+        StripClassFeatures(pCreature, m_nDualClassTarget, true);
+        ApplyDualClass(pCreature, m_nDualClassTarget);
+        HidePopup(pCreature);
+        break;
+    // The export step after the close comes with that flow.
     default: break;
     }
 }

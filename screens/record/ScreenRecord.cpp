@@ -11,6 +11,7 @@
 #include "multiplayer/Network.h"
 #include "screens/chargen/ScreenCharGen.h"
 #include "screens/record/RecordControls.h"
+#include "screens/record/RecordLevelUpControls.h"
 #include "screens/world/ScreenWorld.h"
 #include "ui/GameCursor.h"
 #include "ui/UIControl.h"
@@ -34,6 +35,7 @@ CScreenRecord::CScreenRecord() { m_pLevelUpText = new CStringList; }
 
 CScreenRecord::~CScreenRecord()
 {
+    DropLevelUpCopies();
     delete m_pLevelUpText;
     while (!m_lCandidateSpells.IsEmpty())
         delete m_lCandidateSpells.RemoveTail();
@@ -105,6 +107,7 @@ void CScreenRecord::EngineDeactivated()
 void CScreenRecord::EngineGameInit()
 {
     RegisterRecordControlClasses();
+    RegisterRecordLevelUpControlClasses();
     CResRef name;
     name = "GUIREC";
     GetManager()->LoadScreen(this, name);
@@ -116,8 +119,7 @@ void CScreenRecord::EngineGameInit()
     m_pExportNames = nullptr;
     m_pCustomPortraitList = nullptr;
     m_pSoundSetList = nullptr;
-    m_pSavedHeader = nullptr;
-    m_pSavedDerivedStats = nullptr;
+    DropLevelUpCopies();
     m_nSavedCompanionValue = 0;
     m_nSchoolPicks = 0;
     m_lPopupPanels.RemoveAll();
@@ -144,6 +146,7 @@ void CScreenRecord::EngineGameInit()
 
 void CScreenRecord::EngineGameUninit()
 {
+    DropLevelUpCopies();
     while (!m_lCandidateSpells.IsEmpty())
         delete m_lCandidateSpells.RemoveTail();
     m_lPopupPanels.RemoveAll();

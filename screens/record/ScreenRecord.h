@@ -22,6 +22,7 @@
 #include "video/VidFont.h"
 
 class CGameSprite;
+class CLevelUpAbility;
 class CUIControlTextDisplay;
 class CUIPanel;
 
@@ -148,10 +149,8 @@ public:
     void OnBiographyViewButtonClick();
     // The buttons whose flows are not built yet stay disabled.
     bool CanExport() const { return false; }
-    bool CanDualClass() const { return false; }
-    bool CanLevelUp() const { return false; }
-    // Switches panel 3's text between the level-up lines and the sheet.
-    void ToggleLevelUpText() { m_bLevelUpTextShown = !m_bLevelUpTextShown; }
+    bool CanDualClass() const { return CanDualClass(ShownCreature()); }
+    bool CanLevelUp() const { return CanLevelUp(ShownCreature()); }
 
     // ---- Record-sheet text helpers ----
     void AppendValueLine(CUIControlTextDisplay* pText, uint32_t nStrref, int32_t nBase, int32_t nCurrent);
@@ -184,6 +183,102 @@ public:
     int32_t GetDualClassStep() const { return m_nDualClassStep; }
     void AdvanceDualClassStep() { m_nDualClassStep = m_nDualClassStep < 2 ? m_nDualClassStep + 1 : 2; }
     bool IsLevelUpTextShown() const { return m_bLevelUpTextShown; }
+
+    // ---- Levelling up (RecordLevelUp.cpp) ----
+    // Applies the levels the experience allows at once, keeping copies for
+    // Cancel, and works out the points to distribute and the summary.
+    void ResetLevelUpPanel(CGameSprite* pCreature);
+    void UpdateLevelUpPanel(CGameSprite* pCreature);
+    bool IsAbilityAvailable(CGameSprite* pCreature, const CLevelUpAbility& row) const;
+    bool HasAbility(CGameSprite* pCreature, const CString& strAbility) const;
+    int32_t CountAbility(CGameSprite* pCreature, const CString& strAbility) const;
+    bool IsAbilityChosen(const CString& strAbility) const;
+    int32_t CountAbilityChosen(const CString& strAbility) const;
+    bool CanLevelUp(CGameSprite* pCreature) const;
+    void OnLevelUpButtonClick();
+    void OnLevelUpDone(CGameSprite* pCreature);
+    void CancelLevelUp(CGameSprite* pCreature);
+    void FinishLevelUp(CGameSprite* pCreature);
+    void ApplyChosenAbilities(CGameSprite* pCreature);
+    // Frees the undo copies and ability rows a level-up left (the game ends
+    // with its panel open).
+    void DropLevelUpCopies();
+    // Switches panel 3's text between the level-up lines and the sheet.
+    void ToggleLevelUpText();
+    void AppendShortSheet(CUIControlTextDisplay* pText, CGameSprite& creature);
+    // The sorcerer's new spells known of a spell level (1-9) between two
+    // wizard levels ("SplSrcKn").
+    int32_t GetSorcererPicks(int32_t nSpellLevel, int32_t nOldLevel, int32_t nNewLevel) const;
+    void OnSpellPanelDone(CGameSprite* pCreature);
+    void OnSpellPanelCancel(CGameSprite* pCreature);
+    // The first spell level with picks left on the creature becomes the one
+    // to pick, its count taken off the creature; false when none has any.
+    bool TakePendingPicks(CGameSprite& creature);
+    void AddChosenSpell(const CResRef& spell, uint8_t nLevel);
+    void RemoveChosenSpell(const CResRef& spell);
+    void AddChosenAbility(uint8_t nRow);
+    void RemoveChosenAbility(uint8_t nRow);
+    int32_t GetThiefSkillFloor(int32_t nIndex) const;
+    uint8_t GetProficiencySnapshot(int32_t nRow) const;
+    int32_t GetProficiencyPoints() const { return m_nProficiencyPoints; }
+    int32_t GetThiefSkillPoints() const { return m_nThiefSkillPoints; }
+    int32_t GetAbilitiesToChoose() const { return m_nAbilitiesToChoose; }
+    bool IsNoAbilityAvailable() const { return m_bNoAbilityAvailable != 0; }
+    int32_t GetOldLevel() const { return m_nOldLevel; }
+    bool IsOldClassRegained() const { return m_bOldClassRegained; }
+    const CStringList& GetLevelUpText() const { return *m_pLevelUpText; }
+    uint16_t GetFirstProficiencyRow() const { return m_nProficiencyFirstRow; }
+    void SetFirstProficiencyRow(uint16_t n) { m_nProficiencyFirstRow = n; }
+    void SetFirstThiefSkillRow(uint8_t n) { m_nThiefSkillFirstRow = n; }
+
+    // ---- Point allotment of panels 3, 7 and 15 (RecordAllotment.cpp) ----
+    // The allowance of a proficiency row on panel 3 (the creature's
+    // classes) or panel 15 (the class it changes to).
+    int32_t GetLevelUpAllowance(CGameSprite& creature, int32_t nRow) const;
+    int32_t GetDualClassAllowance(CGameSprite& creature, int32_t nRow) const;
+    // Which thief skill row s of panel 3 stands for (-1 none).
+    int32_t GetLevelUpSkillOfRow(CGameSprite& creature, int32_t nRow) const;
+    void OnLevelUpProficiencyButton(uint32_t nId);
+    void OnLevelUpThiefSkillPress(uint32_t nId);
+    void OnLevelUpThiefSkillButton(uint32_t nId);
+    void ResetThiefSkillPanel(CGameSprite* pCreature);
+    void UpdateThiefSkillPanel(CGameSprite* pCreature);
+    void OnThiefSkillPanelButton(uint32_t nId);
+    void ResetDualClassProficiencyPanel(CGameSprite* pCreature);
+    void UpdateDualClassProficiencyPanel(CGameSprite* pCreature);
+    void OnDualClassProficiencyButton(uint32_t nId);
+    // The list scroll bars of panels 3, 7 and 15: a line or page move by
+    // nDelta rows, a thumb drag to nThumb of a track of nTrack.
+    void ScrollAllotmentList(uint32_t nPanel, uint32_t nBar, int32_t nDelta);
+    void DragAllotmentList(uint32_t nPanel, uint32_t nBar, int32_t nThumb, int32_t nTrack);
+    // The row hotspots of panels 3, 7 and 15.
+    void OnAllotmentHotspot(uint32_t nPanel, uint32_t nId);
+    uint8_t GetFirstThiefSkillRow() const { return m_nThiefSkillFirstRow; }
+    // A thumb drag on a list's scroll bar: the row offset under the thumb
+    // (0..nRows), the current one when the bar has no track.
+    static int32_t RowForThumb(int32_t nThumb, int32_t nTrack, int32_t nRows, int32_t nCurrent);
+
+    // ---- Dual class (RecordDualClass.cpp) ----
+    bool CanDualClass(CGameSprite* pCreature) const;
+    void OnDualClassButtonClick();
+    void RetreatDualClassStep() { m_nDualClassStep = m_nDualClassStep > 0 ? m_nDualClassStep - 1 : 0; }
+    uint8_t GetDualClassTarget() const { return m_nDualClassTarget; }
+    void SetDualClassTarget(uint8_t n) { m_nDualClassTarget = n; }
+    void OnDualClassDone(CGameSprite* pCreature);
+    void CancelDualClass(CGameSprite* pCreature);
+    void OnDualClassProficiencyDone(CGameSprite* pCreature);
+    void StripClassFeatures(CGameSprite* pCreature, uint8_t nNewClass, bool bRemoveAbilities);
+    void ApplyDualClass(CGameSprite* pCreature, uint8_t nNewClass);
+
+    // ---- Equipment for a class change (RecordEquipmentCheck.cpp) ----
+    // 0 usable, 1 an item becomes unusable, 2 one cannot be taken off, 3 a
+    // weapon sits in a weapon slot the class does not have.
+    int32_t CheckSlotForClass(int16_t nSlot, uint8_t nClass, uint8_t nActive, uint8_t nOld, bool bOldActive,
+                              uint32_t nFlags, uint32_t nKit);
+    int32_t CheckEquipmentForClass(uint8_t nClass, uint8_t nActive, uint8_t nOld, bool bOldActive, uint32_t nFlags,
+                                   uint32_t nKit);
+    void DropUnusableEquipment(CGameSprite* pCreature);
+    void DropUnusableItem(int16_t nSlot);
 
 private:
     void EnableMainPanels(bool bEnable);

@@ -20,6 +20,7 @@
 #include "multiplayer/MultiplayerSettings.h"
 #include "multiplayer/Network.h"
 #include "one_member_save.h"
+#include "record_screen_fixture.h"
 #include "screens/chargen/ScreenCharGen.h"
 #include "screens/record/ScreenRecord.h"
 #include "screens/world/ScreenWorld.h"
@@ -34,52 +35,8 @@ using start_resources::Place;
 
 constexpr int32_t kKeyEscape = 27, kKeyReturn = 13;
 
-class RecordScreenTest : public OneMemberSaveTest {
+class RecordScreenTest : public RecordScreenFixture {
 protected:
-    // The main menu, the load screen, the two-member save loaded: the
-    // world screen.
-    void LoadTheSave()
-    {
-        using namespace start_resources;
-        ASSERT_TRUE(install_writer::WriteGroundLayout(std::filesystem::path(m_dir / "install") / "override"));
-        StartToMenu();
-        WriteSave(load_resources::kHomeSaveFolder, gam_writer::Write(rec::TwoMemberGame()));
-        ClickThroughToLoad();
-        Step();
-        ASSERT_EQ(Active(), static_cast<CEngine*>(World()));
-        ASSERT_EQ(GameObject()->GetNumCharacters(), 2);
-    }
-
-    // A file of the installation's override folder, before the program
-    // starts.
-    void WriteOverride(const std::string& file, const std::string& text)
-    {
-        WriteOverride(file, std::vector<uint8_t>(text.begin(), text.end()));
-    }
-    void WriteOverride(const std::string& file, const std::vector<uint8_t>& bytes)
-    {
-        const std::filesystem::path dir = std::filesystem::path(m_dir / "install") / "override";
-        std::filesystem::create_directories(dir);
-        std::ofstream(dir / file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-
-    // The record tab picked from the world screen.
-    void OpenRecord()
-    {
-        LoadTheSave();
-        if (HasFatalFailure())
-            return;
-        World()->SwitchToTab(4);
-        ASSERT_EQ(Active(), static_cast<CEngine*>(Record()));
-        Step();
-    }
-
-    CScreenWorld* World() const { return m_pApp->GetWorldScreen(); }
-    CScreenRecord* Record() const { return m_pApp->GetRecordScreen(); }
-    CGameSprite* Creature(int32_t n) const { return class_parts::FindCreature(GameObject()->GetPartyMemberId(n)); }
-    CUIPanel* Panel(uint32_t n) const { return Record()->GetManager()->GetPanel(n); }
-
     void ClickRecord(uint32_t nPanel, uint32_t nControl)
     {
         const Place panel = rec::PanelPlace(nPanel);

@@ -1,6 +1,7 @@
 #include "app/install/record_resources.h"
 
 #include "app/install/install_writer.h"
+#include "app/install/levelup_resources.h"
 #include "app/install/load_resources.h"
 #include "creature/cre_writer.h"
 #include "ui/chu_writer.h"
@@ -92,6 +93,8 @@ Bytes RecordPanels()
             page.controls.push_back(TextButton(nButton, ControlPlace(popup.nPanel, nButton)));
         windows.push_back(page);
     }
+    // The allotment controls of the level-up and class-change panels.
+    levelup_resources::AddAllotmentControls(windows);
     return Write(windows);
 }
 
@@ -151,6 +154,9 @@ Place PanelPlace(uint32_t nPanel)
     case 0: return {0, 0, 50, 400};
     case 1: return {974, 0, 50, 400};
     case 2: return {112, 34, 800, 700};
+    case 3:
+    case 7:
+    case 15: return levelup_resources::AllotmentPanelPlace(nPanel);
     default: return {312, 284, 400, 200};
     }
 }
@@ -174,7 +180,7 @@ Place ControlPlace(uint32_t nPanel, uint32_t nControl)
                 return {135 * int32_t(n), 150, 130, 40};
         }
     }
-    return {0, 0, 0, 0};
+    return levelup_resources::AllotmentControlPlace(nPanel, nControl);
 }
 
 gam_writer::Game TwoMemberGame()
@@ -227,6 +233,7 @@ void AddRecordStrings(std::vector<tlk_writer::Entry>& strings)
     // Texts with tokens are marked so that the tokens are filled in.
     for (const RecordString& shown : kTokenStrings)
         Put(shown.nStrref, 5, shown.pszText);
+    levelup_resources::AddLevelUpStrings(strings);
 }
 
 }  // namespace record_resources

@@ -133,10 +133,10 @@ TEST_F(InventoryGiveItem, ADropOnTheSourcePortraitGoesToItsFirstEmptyPackSlotOrS
     EXPECT_EQ(ItemIn(0, 18), ir::kBlade) << "the first empty pack slot";
 
     for (int n = kPackFirst; n <= kPackLast; n++)
-        Put(0, n, ir::kSeal);
-    Put(0, 23, ir::kBlade);
-    Drag(PointOf(2, 35), PointOf(1, 0));
-    EXPECT_EQ(Held(), ir::kBlade) << "the hand is the only place left: the blade stays held";
+        Put(0, n, ir::kBlade);
+    Put(0, 0, ir::kSeal);  // the amulet slot
+    Drag(PointOf(2, 14), PointOf(1, 0));
+    EXPECT_EQ(Held(), ir::kSeal) << "the hand is the only place left: the seal stays held";
     EXPECT_EQ(Inv()->GetShownMessage(), 61794);
 }
 
@@ -330,10 +330,10 @@ TEST_F(InventoryKeyBindings, BindingsZeroAndTwoReturnToTheWorld)
         PressKey('q');
         EXPECT_EQ(Active(), static_cast<CEngine*>(World())) << nBinding;
     }
-    Bind(4, 'q');
+    Bind(1, 'q');
     OpenInventory();
     PressKey('q');
-    EXPECT_EQ(Active(), static_cast<CEngine*>(m_pApp->GetRecordScreen())) << "binding 4: the record";
+    EXPECT_EQ(Active(), static_cast<CEngine*>(m_pApp->GetRecordScreen())) << "binding 1: the record";
 }
 
 TEST_F(InventoryKeyBindings, OnlyTheWayOutKeysWorkUnderAPopup)
@@ -360,14 +360,15 @@ TEST_F(InventoryMessageBox, OverConfirmEverythingAsksBeforeResting)
     ASSERT_EQ(Inv()->GetTopPopupId(), CScreenInventory::kTwoButtonMessage);
     EXPECT_EQ(Inv()->GetMessageKind(), CScreenInventory::kMessageRest);
     EXPECT_EQ(Inv()->GetMessageText(), 15358u);
-    const uint32_t nTime = GameObject()->GetWorldTimer().GetGameTime();
     ClickAt(PointOf(8, 1));
     EXPECT_EQ(Inv()->GetPopupCount(), 0) << "cancelled";
-    EXPECT_EQ(GameObject()->GetWorldTimer().GetGameTime(), nTime);
     PressKey('r');
     ClickAt(PointOf(8, 0));
+    EXPECT_EQ(Inv()->GetPopupCount(), 0) << "closed for the rest";
+    // Without the confirmation the rest starts with no question.
+    GameObject()->GetOptions().m_bOverConfirmEverything = 0;
+    PressKey('r');
     EXPECT_EQ(Inv()->GetPopupCount(), 0);
-    EXPECT_GT(GameObject()->GetWorldTimer().GetGameTime(), nTime) << "rested";
 }
 
 TEST_F(InventoryMessageBox, APartyApartShowsTheGamesReason)

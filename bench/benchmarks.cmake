@@ -317,3 +317,6 @@ target_include_directories(bench_screens_mp_details PRIVATE ${PROJECT_SOURCE_DIR
 # The connection screen's address check over 100,000 texts beside the C library's formatted scan of them.
 ostrel_benchmark(connection_address.cpp LIBS foundation)
 target_sources(bench_connection_address PRIVATE ${PROJECT_SOURCE_DIR}/screens/connection/ConnectionAddress.cpp)
+# A pick-up and put-down by mouse events on the shown inventory.
+ostrel_benchmark(inventory_moves.cpp LIBS screens app game ui area creature)
+target_include_directories(bench_inventory_moves PRIVATE ${PROJECT_SOURCE_DIR}/tests)

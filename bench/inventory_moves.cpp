@@ -65,6 +65,16 @@ CInventoryScene* Scene()
         const start_resources::Place panel = inventory_resources::PanelPlace(2);
         const start_resources::Place slot = inventory_resources::ControlPlace(2, 30);
         pScene->m_ptSlot = CPoint(panel.x + slot.x + 12, panel.y + slot.y + 12);
+        // The events must reach the slot: one pick-up to be sure, then back.
+        const CPoint pt = pScene->m_ptSlot;
+        pInventory->OnMouseMove(pt.x, pt.y);
+        pInventory->OnLButtonDown(pt.x, pt.y);
+        pInventory->OnLButtonUp(pt.x, pt.y);
+        const bool bPicked = pInventory->GetHeldObject() != nullptr && pSprite->GetEquipment().m_items[18] == nullptr;
+        pInventory->OnLButtonDown(pt.x, pt.y);
+        pInventory->OnLButtonUp(pt.x, pt.y);
+        if (!bPicked || pInventory->GetHeldObject() != nullptr)
+            return nullptr;
         return pScene;
     }();
     return s_pScene;

@@ -87,7 +87,6 @@ void CScreenInventory::EngineGameInit()
             if (CUIControlBase* pLabel = pMain->GetControl(tip[0]))
                 pLabel->SetToolTipStrref(int32_t(tip[1]));
         }
-        SetWheelTarget(dynamic_cast<CUIControlScrollBar*>(pMain->GetControl(kGroundScrollBar)));
     }
 }
 
@@ -101,6 +100,9 @@ void CScreenInventory::EngineActivated()
     m_fontText.SetResRef(font);
     font = "TOOLFONT";
     m_fontTool.SetResRef(font);
+    // Without its panels the screen leaves the pause as it finds it, also
+    // when it is left.
+    m_bWasPaused = 1;
     if (!GetManager()->IsLoaded())
         return;
     UpdateControllable();
@@ -135,7 +137,7 @@ void CScreenInventory::EngineActivated()
 void CScreenInventory::EngineDeactivated()
 {
     CScreenWorld* pWorld = WorldScreen();
-    if (!IsSessionOpen() && pWorld != nullptr && m_bWasPaused == 0 && pWorld->IsPaused())
+    if (!IsSessionOpen() && pWorld != nullptr && m_bWasPaused == 0)
         pWorld->TogglePauseGame(0, 1, 0);
     ReleaseCapture();
 }
@@ -163,7 +165,8 @@ void CScreenInventory::TimerSynchronousUpdate()
 
 void CScreenInventory::SelectPortrait(int32_t nSlot)
 {
-    const bool bChanged = nSlot != GetPortraitSelection();
+    // The stored selection: the getter would reset it first.
+    const bool bChanged = nSlot != m_nPortraitSelection;
     CScreenBase::SelectPortrait(nSlot);
     if (!bChanged)
         return;
@@ -193,6 +196,9 @@ void CScreenInventory::UpdateControllable()
 void CScreenInventory::UpdateMainPanel(bool bAll)
 {
     (void)bAll;
+    // With the main panel up the wheel scrolls the ground slots.
+    if (CUIPanel* pMain = Panel(kMainPanel))
+        SetWheelTarget(dynamic_cast<CUIControlScrollBar*>(pMain->GetControl(kGroundScrollBar)));
     UpdateGroundScrollBar();
     RedrawSlots();
 }

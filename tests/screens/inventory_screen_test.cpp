@@ -191,14 +191,17 @@ TEST_F(InventoryGroundPile, TheArrowsStepByTwoTheWheelByThreeAndTheThumbNeedsATr
 
     Inv()->ScrollGroundToThumb(0, 10);
     EXPECT_EQ(Inv()->GetGroundScroll(), 0);
+    sdl_events::Push(sdl_events::Wheel(-1));
+    m_pApp->PumpEvents();
+    EXPECT_EQ(Inv()->GetGroundScroll(), 3) << "the pump's wheel step of 3 lines";
     Inv()->OnMouseWheel(false, 1, 7, 0);
-    EXPECT_EQ(Inv()->GetGroundScroll(), 3) << "a wheel step of 5 or more lines counts 3";
-    Inv()->OnMouseWheel(false, 1, 2, 0);
-    EXPECT_EQ(Inv()->GetGroundScroll(), 5);
+    EXPECT_EQ(Inv()->GetGroundScroll(), 6) << "a wheel step of 5 or more lines counts 3";
+    Inv()->OnMouseWheel(true, 1, 2, 0);
+    EXPECT_EQ(Inv()->GetGroundScroll(), 4);
     Inv()->ScrollGroundToThumb(5, 0);
-    EXPECT_EQ(Inv()->GetGroundScroll(), 5) << "a track of no length leaves the scroll";
+    EXPECT_EQ(Inv()->GetGroundScroll(), 4) << "a track of no length leaves the scroll";
     Inv()->ScrollGroundToThumb(10, 10);
-    EXPECT_EQ(Inv()->GetGroundScroll(), 8);
+    EXPECT_EQ(Inv()->GetGroundScroll(), 8) << "the thumb's end: the last even item";
 }
 
 TEST_F(InventoryGroundPile, ALockedPileIsReportedOncePerActivation)

@@ -152,7 +152,6 @@ struct CInventoryString {
 constexpr CInventoryString kInventoryStrings[] = {
     {10161, "That item is gone."},
     {11328, "The item you held was put away."},
-    {16321, "Game paused"},
     {17183, "Armour class"},
     {17184, "Hit points"},
     {17378, "Encumbrance"},

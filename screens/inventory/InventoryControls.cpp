@@ -7,6 +7,7 @@
 #include "ui/UIControlRegistry.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"
+#include "video/VidMode.h"
 
 namespace inventory_controls {
 
@@ -145,7 +146,7 @@ bool CUIControlButtonInventoryP4C0::Render(bool bForce)
     if (m_size.cy > kIconSize)
         s.y += (m_size.cy - kIconSize) >> 1;
     CRect rDraw(s.x, s.y, s.x + kIconSize, s.y + kIconSize);
-    if (rDraw.IntersectWith(m_rClip))
+    if (rDraw.IntersectWith(m_rClip) && g_pVidMode != nullptr && g_pVidMode->SetDrawRect(rDraw) != 0)
         DrawPortrait(s, CSize(kIconSize, kIconSize), rDraw, m_icon, 0, 0, false, 0, false);
     return true;
 }

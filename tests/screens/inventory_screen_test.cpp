@@ -86,6 +86,12 @@ TEST_F(InventorySplitStack, ADoubleClickPutsTheStackBackUnmergedAndSplitsIt)
     EXPECT_EQ(CountIn(0, 19), 2) << "never merged into the other stack";
     ASSERT_EQ(Inv()->GetTopPopupId(), CScreenInventory::kSplitPanel);
     EXPECT_EQ(Inv()->GetSplitCount(), 1);
+    // The panel shows the stack's icon in its middle.
+    const std::vector<uint32_t> px = Step();
+    const CPoint icon = PointOf(4, 0);
+    const uint32_t nShown = px[size_t(icon.y + 18) * 1024 + size_t(icon.x + 18)] & 0xFFFFFF;
+    const uint32_t nPotion = ir::kPotionColor;
+    EXPECT_EQ(nShown, ((nPotion & 0xFF) << 16) | (nPotion & 0xFF00) | ((nPotion >> 16) & 0xFF));
     for (int n = 0; n < 6; n++)
         PressKey('+');
     EXPECT_EQ(Inv()->GetSplitCount(), 5) << "not beyond the stack";

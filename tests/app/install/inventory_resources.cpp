@@ -122,8 +122,10 @@ Bytes InventoryPanels()
     Window block{20, 0, 0, 1024, 768, "", 0, {}};
     std::vector<Window> windows = {block, side, portraits, MainPanel(), PanelAt(3, "OSTPOPUP")};
     Window split = PanelAt(4, "OSTPOPUP");
-    split.controls.push_back(Button(0, 20, 20, 60, 60, "", 0, 0));
-    split.controls.push_back(Edit(6, 100, 30, 100, 30, "NORMAL", "1", 1));
+    const Place icon = ControlPlace(4, 0), count = ControlPlace(4, 6);
+    split.controls.push_back(Button(0, uint16_t(icon.x), uint16_t(icon.y), uint16_t(icon.w), uint16_t(icon.h), "", 0, 0));
+    split.controls.push_back(
+        Edit(6, uint16_t(count.x), uint16_t(count.y), uint16_t(count.w), uint16_t(count.h), "NORMAL", "1", 1));
     for (uint32_t nId : {1u, 2u, 3u, 4u})
         split.controls.push_back(At(TextButton, 4, nId));
     windows.push_back(split);
@@ -184,6 +186,10 @@ Place ControlPlace(uint32_t nPanel, uint32_t nControl)
         SlotPlace(nControl, place);
         return place;
     }
+    if (nPanel == 4 && nControl == 0)
+        return {20, 20, 60, 60};
+    if (nPanel == 4 && nControl == 6)
+        return {100, 30, 100, 30};
     if (nPanel == 4 && (nControl == 3 || nControl == 4))
         return {220 + 50 * (int32_t(nControl) - 3), 30, 40, 30};
     // The bottom row: the buttons of a message box by id; cancel, then

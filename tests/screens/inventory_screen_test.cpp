@@ -330,6 +330,32 @@ TEST_F(InventoryOpenClose, EscapeClosesTheTopPopupThenReturnsToTheWorld)
     EXPECT_EQ(Active(), static_cast<CEngine*>(World()));
 }
 
+TEST_F(InventoryOpenClose, ARightClickOnAnItemOpensItsDescriptionAndDoneClosesIt)
+{
+    LoadTheSave();
+    Put(0, 18, ir::kBlade);
+    OpenInventory();
+    auto rightClick = [&](const CPoint& pt) {
+        Idle();
+        Motion(pt);
+        for (uint32_t nType : {uint32_t(SDL_MOUSEBUTTONDOWN), uint32_t(SDL_MOUSEBUTTONUP)}) {
+            SDL_Event event = sdl_events::Button(nType, pt.x, pt.y);
+            event.button.button = SDL_BUTTON_RIGHT;
+            sdl_events::Push(event);
+        }
+        m_pApp->PumpEvents();
+    };
+    rightClick(PointOf(2, 31));
+    EXPECT_EQ(Inv()->GetPopupCount(), 0) << "an empty slot has nothing to describe";
+    rightClick(PointOf(2, 30));
+    ASSERT_EQ(Inv()->GetTopPopupId(), CScreenInventory::kDescriptionPanel);
+    EXPECT_EQ(Inv()->GetPopupSlot(), 30);
+    ClickAt(PointOf(5, 4));
+    EXPECT_EQ(Inv()->GetPopupCount(), 0);
+    EXPECT_EQ(Inv()->GetPopupSlot(), -1);
+    EXPECT_EQ(ItemIn(0, 18), ir::kBlade) << "describing moves nothing";
+}
+
 TEST_F(InventoryKeyBindings, BindingsZeroAndTwoReturnToTheWorld)
 {
     LoadTheSave();

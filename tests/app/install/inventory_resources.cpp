@@ -99,6 +99,8 @@ chu_writer::Window MainPanel()
     }
     main.controls.push_back(Button(50, 500, 150, 120, 200, "", 0, 0));
     main.controls.push_back(Button(67, 650, 20, 60, 30, "", 0, 0));
+    main.controls.push_back(Button(62, 650, 200, 30, 30, "", 0, 0));
+    main.controls.push_back(Button(63, 690, 200, 30, 30, "", 0, 0));
     main.controls.push_back(TextArea(64, 20, 640, 500, 50, "NORMAL"));
     main.controls.push_back(ScrollBar(66, 420, 550, 12, 90, "OSTSCRL", 0xFFFF));
     for (uint32_t n = 0; n < 3; n++)
@@ -120,7 +122,12 @@ Bytes InventoryPanels()
     // Panel 20 spans the screen with nothing on it, so that the block of
     // panels is the screen and every panel stands where it is placed.
     Window block{20, 0, 0, 1024, 768, "", 0, {}};
-    std::vector<Window> windows = {block, side, portraits, MainPanel(), PanelAt(3, "OSTPOPUP")};
+    // The colour picker's 34 swatches, in rows of twelve.
+    Window colours = PanelAt(3, "OSTPOPUP");
+    for (uint32_t n = 0; n < 34; n++)
+        colours.controls.push_back(
+            Button(n, uint16_t(10 + 32 * (n % 12)), uint16_t(10 + 32 * (n / 12)), 28, 28, "", 0, 0));
+    std::vector<Window> windows = {block, side, portraits, MainPanel(), colours};
     Window split = PanelAt(4, "OSTPOPUP");
     const Place icon = ControlPlace(4, 0), count = ControlPlace(4, 6);
     split.controls.push_back(Button(0, uint16_t(icon.x), uint16_t(icon.y), uint16_t(icon.w), uint16_t(icon.h), "", 0, 0));
@@ -132,10 +139,17 @@ Bytes InventoryPanels()
     Window description = PanelAt(5, "OSTPOPUP");
     description.controls.push_back(TextArea(5, 20, 20, 360, 120, "NORMAL"));
     description.controls.push_back(At(TextButton, 5, 4));
+    // The item's icon and picture, the ability and use buttons.
+    description.controls.push_back(Button(2, 20, 100, 40, 40, "", 0, 0));
+    description.controls.push_back(Button(7, 70, 100, 40, 40, "", 0, 0));
+    for (uint32_t nId : {8u, 9u})
+        description.controls.push_back(At(TextButton, 5, nId));
     windows.push_back(description);
     Window abilities = PanelAt(6, "OSTPOPUP");
     for (uint32_t nId : {7u, 10u})
         abilities.controls.push_back(At(TextButton, 6, nId));
+    for (uint32_t nId = 1; nId <= 3; nId++)
+        abilities.controls.push_back(Button(nId, uint16_t(20 + 50 * (nId - 1)), 20, 40, 40, "", 0, 0));
     windows.push_back(abilities);
     for (uint32_t nPanel = 7; nPanel <= 9; nPanel++) {
         Window message = PanelAt(nPanel, "OSTPOPUP");
@@ -198,7 +212,7 @@ Place ControlPlace(uint32_t nPanel, uint32_t nControl)
     if (nPanel == 4)
         nColumn = nControl == 1 ? 0 : 1;
     else if (nPanel == 5)
-        nColumn = 1;
+        nColumn = nControl == 4 ? 1 : nControl == 8 ? 0 : 2;
     else if (nPanel == 6)
         nColumn = nControl == 10 ? 0 : 1;
     return {135 * nColumn, 150, 130, 40};

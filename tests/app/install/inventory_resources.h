@@ -11,7 +11,10 @@
 //             40 x 40 (SlotPlace), the paperdoll 50 at (500, 150) 120 x 200,
 //             the ground bar 66 at (420, 550) 12 x 90, the encumbrance 67
 //             at (650, 20), the message area 64 at (20, 640) 500 x 50
-//   3-9       the popups at (312, 284) 400 x 200: message texts 3 at (20, 20)
+//   3-9       the popups at (312, 284) 400 x 200 (panel 3: swatches 0-33 of 28
+//             x 28 in rows of twelve; panel 5: done 4, ability 8 and use 9 on
+//             the bottom row, icon 2 and picture 7; panel 6: abilities 1-3,
+//             done 7 and cancel 10): message texts 3 at (20, 20)
 //             360 x 120, buttons on the bottom row at x 0, 135, 270 (130 x
 //             40); the split panel's icon 0 at (20, 20) 60 x 60, its count
 //             edit 6 at (100, 30) 100 x 30, "+" 3 and "-" 4 at (220, 30) and

@@ -112,6 +112,13 @@ bool CScreenInventory::GetSlotItem(int32_t nSlotId, CItem*& pItem, uint32_t& nNa
     return pItem != nullptr;
 }
 
+CScreenInventory::CSlotContent CScreenInventory::SlotContent(int32_t nSlotId)
+{
+    CSlotContent content;
+    GetSlotItem(nSlotId, content.pItem, content.nName, content.icon, content.name, content.nCount);
+    return content;
+}
+
 // ---- Reach ----
 
 bool CScreenInventory::IsMemberDead(int32_t nPartyIndex) const
@@ -346,12 +353,7 @@ int32_t CScreenInventory::FindFreeSlot(int32_t nFirstId, int32_t nLastId)
         if (!IsSlotShown(nId))
             continue;
         nLastShown = nId;
-        CItem* pItem = nullptr;
-        uint32_t nName = 0;
-        CResRef icon, name;
-        uint16_t nCount = 0;
-        GetSlotItem(nId, pItem, nName, icon, name, nCount);
-        if (icon.IsEmpty())
+        if (SlotContent(nId).icon.IsEmpty())
             return nId;
     }
     return nLastShown != -1 ? nLastShown : nLastId;
@@ -579,12 +581,8 @@ void CScreenInventory::OnSlotDoubleClick(int32_t nSlotId, bool bMovedAway)
     }
     if (bMovedAway || m_pItemInHand != nullptr)
         return;
-    CItem* pItem = nullptr;
-    uint32_t nName = 0;
-    CResRef icon, name;
-    uint16_t nCount = 0;
-    GetSlotItem(nSlotId, pItem, nName, icon, name, nCount);
-    const bool bBagInSlot = pItem != nullptr && pItem->GetItemType() == is::kBagCategory;
+    const CSlotContent content = SlotContent(nSlotId);
+    const bool bBagInSlot = content.pItem != nullptr && content.pItem->GetItemType() == is::kBagCategory;
     if (bStack && !bBagInSlot) {
         OpenSplitPanel(nSlotId);
         return;
@@ -599,13 +597,9 @@ void CScreenInventory::OnSlotDoubleClick(int32_t nSlotId, bool bMovedAway)
 
 void CScreenInventory::OnSlotRightClick(int32_t nSlotId)
 {
-    CItem* pItem = nullptr;
-    uint32_t nName = 0;
-    CResRef icon, name;
-    uint16_t nCount = 0;
     CGameSprite* pSprite = ShownSprite();
     if (is::IsGroundSlot(nSlotId) || pSprite == nullptr || !pSprite->IsLocallyControlled() ||
-        !GetSlotItem(nSlotId, pItem, nName, icon, name, nCount))
+        SlotContent(nSlotId).pItem == nullptr)
         return;
     m_nPopupSlot = nSlotId;
     ShowPopup(kDescriptionPanel);
@@ -634,13 +628,7 @@ void CScreenInventory::OnLeaveEngine()
     // The source record would refuse a member out of reach: the item goes
     // back to its own member.
     m_nItemSourceCharacter = -1;
-    auto emptySlot = [&](int32_t nId) {
-        CItem* pItem = nullptr;
-        uint32_t nName = 0;
-        CResRef icon, name;
-        uint16_t nCount = 0;
-        return !GetSlotItem(nId, pItem, nName, icon, name, nCount);
-    };
+    auto emptySlot = [&](int32_t nId) { return SlotContent(nId).pItem == nullptr; };
     if (nSource != -1 && !is::IsGroundSlot(nSource) && emptySlot(nSource))
         SwapWithSlot(nSource, false, kWholeStack, true);
     for (int32_t nId = kFirstPackSlot; m_pItemInHand != nullptr && nId <= kLastPackSlot; nId++) {
@@ -657,11 +645,8 @@ void CScreenInventory::OnLeaveEngine()
     }
     if (m_pItemInHand != nullptr && (m_pItemInHand->GetFlags() & 0x1) != 0) {
         for (int32_t nId = kFirstPackSlot; nId <= kLastPackSlot; nId++) {
-            CItem* pItem = nullptr;
-            uint32_t nName = 0;
-            CResRef icon, name;
-            uint16_t nCount = 0;
-            if (GetSlotItem(nId, pItem, nName, icon, name, nCount) && (pItem->GetFlags() & 0x1) == 0) {
+            const CItem* pItem = SlotContent(nId).pItem;
+            if (pItem != nullptr && (pItem->GetFlags() & 0x1) == 0) {
                 SwapWithSlot(nId, false, kWholeStack, true);
                 break;
             }
@@ -685,23 +670,20 @@ void CScreenInventory::OpenSplitPanel(int32_t nSlotId)
 
 bool CScreenInventory::RefreshSplitPanel()
 {
-    CItem* pItem = nullptr;
-    uint32_t nName = 0;
-    CResRef icon, name;
-    uint16_t nCount = 0;
-    if (!GetSlotItem(m_nPopupSlot, pItem, nName, icon, name, nCount)) {
+    const CSlotContent content = SlotContent(m_nPopupSlot);
+    if (content.pItem == nullptr) {
         m_nPopupSlot = -1;
         if (GetTopPopupId() == kSplitPanel)
             ClosePopup();
         ShowMessage(int32_t(is::kSlotEmptied), kWhite);
         return false;
     }
-    m_nSplitCount = std::clamp<int32_t>(m_nSplitCount, 1, std::max<int32_t>(1, nCount));
+    m_nSplitCount = std::clamp<int32_t>(m_nSplitCount, 1, std::max<int32_t>(1, content.nCount));
     CUIPanel* pPanel = Panel(kSplitPanel);
     if (pPanel == nullptr)
         return true;
     if (auto* pIcon = dynamic_cast<CUIControlButtonInventoryP4C0*>(pPanel->GetControl(0)))
-        pIcon->SetIcon(icon);
+        pIcon->SetIcon(content.icon);
     if (auto* pEdit = dynamic_cast<CUIControlEditInventory*>(pPanel->GetControl(6))) {
         CString strCount;
         strCount.Format("%d", m_nSplitCount);
@@ -713,28 +695,22 @@ bool CScreenInventory::RefreshSplitPanel()
 
 void CScreenInventory::StepSplitCount(int32_t nDelta)
 {
-    CItem* pItem = nullptr;
-    uint32_t nName = 0;
-    CResRef icon, name;
-    uint16_t nCount = 0;
-    if (!GetSlotItem(m_nPopupSlot, pItem, nName, icon, name, nCount)) {
+    const CSlotContent content = SlotContent(m_nPopupSlot);
+    if (content.pItem == nullptr) {
         RefreshSplitPanel();
         return;
     }
-    m_nSplitCount = std::clamp<int32_t>(m_nSplitCount + nDelta, 1, std::max<int32_t>(1, nCount));
+    m_nSplitCount = std::clamp<int32_t>(m_nSplitCount + nDelta, 1, std::max<int32_t>(1, content.nCount));
     RefreshSplitPanel();
 }
 
 void CScreenInventory::TypeSplitCount(const CString& strText)
 {
-    CItem* pItem = nullptr;
-    uint32_t nName = 0;
-    CResRef icon, name;
-    uint16_t nCount = 0;
-    if (!GetSlotItem(m_nPopupSlot, pItem, nName, icon, name, nCount))
+    const CSlotContent content = SlotContent(m_nPopupSlot);
+    if (content.pItem == nullptr)
         return;
     char* pEnd = nullptr;
     const long nTyped = std::strtol(static_cast<const char*>(strText), &pEnd, 10);
-    if (pEnd != static_cast<const char*>(strText) && nTyped >= 1 && nTyped <= nCount)
+    if (pEnd != static_cast<const char*>(strText) && nTyped >= 1 && nTyped <= content.nCount)
         m_nSplitCount = int32_t(nTyped);
 }

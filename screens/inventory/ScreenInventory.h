@@ -163,6 +163,14 @@ public:
     int32_t m_nAbilityButtonMode = -1;  // and its ability button
 
 private:
+    // What GetSlotItem gives, in one piece.
+    struct CSlotContent {
+        CItem* pItem = nullptr;
+        uint32_t nName = uint32_t(-1);
+        CResRef icon, name;
+        uint16_t nCount = 0;
+    };
+    CSlotContent SlotContent(int32_t nSlotId);
     CGameSprite* Sprite(int32_t nPartyIndex) const;
     CGameSprite* ShownSprite() { return Sprite(GetPortraitSelection()); }
     void UpdateMainPanel(bool bAll);

@@ -458,7 +458,7 @@ void CScreenInventory::ScrollGroundBy(bool bUp, int32_t nLines)
     if (pGame == nullptr || nPile == -1)
         return;
     const int64_t nCount = pGame->GetContainerItemCount(nPile);
-    const int64_t nStep = nLines >= is::kWheelStepLimit ? is::kWheelStep : nLines;
+    const int64_t nStep = nLines >= is::kWheelStepLimit ? is::kWheelStep : std::max(nLines, 0);
     const int64_t nNew = bUp ? std::max<int64_t>(0, m_nGroundScroll - nStep) : std::min(nCount, m_nGroundScroll + nStep);
     m_nGroundScroll = int32_t(std::max<int64_t>(0, nNew));
     UpdateGroundScrollBar();

@@ -332,3 +332,6 @@ target_include_directories(bench_splash_frame PRIVATE ${PROJECT_SOURCE_DIR}/test
 # A 30-paragraph chapter text filled in beside the same lines appended alone.
 ostrel_benchmark(chapter_text.cpp LIBS screens ui app game)
 target_include_directories(bench_chapter_text PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# A pick-up and put-down by mouse events on the shown inventory.
+ostrel_benchmark(inventory_moves.cpp LIBS screens app game ui area creature)
+target_include_directories(bench_inventory_moves PRIVATE ${PROJECT_SOURCE_DIR}/tests)

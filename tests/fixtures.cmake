@@ -13,6 +13,7 @@ set(OSTREL_FIXTURE_SOURCES
   ${PROJECT_SOURCE_DIR}/tests/app/install/record_resources.cpp
   ${PROJECT_SOURCE_DIR}/tests/app/install/chargen_resources.cpp
   ${PROJECT_SOURCE_DIR}/tests/app/install/levelup_resources.cpp
+  ${PROJECT_SOURCE_DIR}/tests/app/install/inventory_resources.cpp
   ${PROJECT_SOURCE_DIR}/tests/app/install/save_resources.cpp
   ${PROJECT_SOURCE_DIR}/tests/app/install/script_tables.cpp
   ${PROJECT_SOURCE_DIR}/tests/app/install/spell_resources.cpp

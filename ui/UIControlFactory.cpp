@@ -711,6 +711,14 @@ void CFactoryTable::OtherScreens()
     On(kJournal, {9}).Row({{1, 4}}, "CUIControlButtonJournalP9C1").Row({5}, "CUIControlScrollBarTextEditor");
 
     On(kInventory, {2}).Row({50}, "CUIControlButtonInventoryP2C50").Row({67}, "CUIControlButtonWorldP8C54");
+    // The slots, the ground bar, the split panel and the message boxes.
+    On(kInventory, {2})
+        .Row({{1, 7}, {11, 17}, {21, 26}, {30, 45}, {68, 75}}, "CUIControlButtonInventorySlot")
+        .Row({66}, "CUIControlScrollBarInventory");
+    On(kInventory, {4}).Row({{3, 4}}, "CUIControlButtonRepeatInventoryP4C3").Row({6}, "CUIControlEditInventory");
+    On(kInventory, {6}).Row({10}, "CUIControlButtonInventoryP4C1").Row({7}, "CUIControlButtonInventoryP4C2");
+    On(kInventory, {5}).Row({4}, "CUIControlButtonInventoryP4C2");
+    On(kInventory, {{7, 9}}).Row({{0, 2}}, "CUIControlButtonInventoryP7");
 
     On(kRecord, {2}).Row({2}, "CUIControlButtonRecordP2C2");
     // The message buttons, and the Done and Cancel classes that serve

@@ -10,6 +10,7 @@
 #include "app/install/spell_resources.h"
 #include "app/install/record_resources.h"
 #include "app/install/chargen_resources.h"
+#include "app/install/inventory_resources.h"
 #include "app/install/save_resources.h"
 #include "app/install/start_resources.h"
 #include "app/install/world_resources.h"
@@ -150,6 +151,9 @@ Bytes WorldPanels()
     using namespace chu_writer;
     Window side{0, 0, 0, 50, 400, "", 0, {}};
     Window portraits{1, 974, 0, 50, 400, "", 0, {}};
+    // The portraits of party members 0-5, 40 x 60 down the panel.
+    for (uint32_t n = 0; n < 6; n++)
+        portraits.controls.push_back(Button(n, 5, uint16_t(5 + 62 * n), 40, 60, "", 0, 0));
     Window actionBar{3, 262, 708, 500, 60, "", 0, {}};
     Window message{4, 262, 600, 500, 100, "", 0, {TextArea(3, 4, 4, 492, 92, "TOOLTIP")}};
     // The other message panels over the same place, their text areas as
@@ -247,6 +251,7 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
     chargen_resources::AddCharGenResources(files, entries);
     party_resources::AddPartyResources(files, entries);
     chapter_resources::AddChapterResources(files, entries);
+    inventory_resources::AddInventoryResources(files, entries);
     for (const char* pszName : {"GUIW", "GUIW10"}) {
         entries.push_back({pszName, kTypeChu, MakeLocator(0, 0, uint32_t(files.size()))});
         files.push_back(WorldPanels());
@@ -268,6 +273,7 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
     chargen_resources::AddCharGenStrings(strings);
     party_resources::AddPartyStrings(strings);
     chapter_resources::AddChapterStrings(strings);
+    inventory_resources::AddInventoryStrings(strings);
     strings[17572].flags |= 2;
     strings[17572].sound = "COINCLNK";
     return WriteFile(root / "data" / "startup.bif", WriteBif(files, {})) &&

@@ -317,3 +317,6 @@ target_include_directories(bench_screens_mp_details PRIVATE ${PROJECT_SOURCE_DIR
 # The connection screen's address check over 100,000 texts beside the C library's formatted scan of them.
 ostrel_benchmark(connection_address.cpp LIBS foundation)
 target_sources(bench_connection_address PRIVATE ${PROJECT_SOURCE_DIR}/screens/connection/ConnectionAddress.cpp)
+# The dialog's text tokens for six members and a 40-row token table beside the same SetToken calls alone.
+ostrel_benchmark(text_tokens.cpp LIBS screens app game area creature resource)
+target_include_directories(bench_text_tokens PRIVATE ${PROJECT_SOURCE_DIR}/tests)

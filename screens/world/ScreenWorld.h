@@ -531,7 +531,8 @@ public:
     int16_t GetDialogEndChoice() const { return m_nDialogEndChoice; }
     void SetNumberedReplies(bool b) { m_bNumberedReplies = b ? 1 : 0; }
     bool HasNumberedReplies() const { return m_bNumberedReplies != 0; }
-    void SetDialogButton(bool bActive, const CString& strText) { m_bDialogButtonActive = bActive ? 1 : 0, m_strDialogButton = strText; }
+    // Panel 9's button shows (active, enabled, with the text) or goes.
+    void SetDialogButton(bool bActive, const CString& strText);
     bool IsDialogButtonActive() const { return m_bDialogButtonActive != 0; }
     const CString& GetDialogButtonText() const { return m_strDialogButton; }
     // Offered lines in the highlight colour.
@@ -1069,6 +1070,7 @@ private:
     CResRef m_dialogArea;                          // visible area at the start
     int32_t m_bDialogNoPause = 0;                  // the dialog leaves the clock running
     uint8_t m_bDialogLocal = 0;                    // this machine owns the dialog
+    uint8_t m_bDialogWatched = 0;                  // the dialog started here belongs to another machine
     uint8_t m_bDialogReplyChosen = 0;              // the local player confirmed a choice
     uint16_t m_nDialogReply = 65535;               // the highlighted reply
     int32_t m_bDialogReplyBusy = 0;                // a confirmation does not step the dialog

@@ -103,6 +103,20 @@ void CScreenWorld::OnDialogButton()
         m_pDialog->ChooseReply(m_nDialogEndChoice);
 }
 
+void CScreenWorld::SetDialogButton(bool bActive, const CString& strText)
+{
+    m_bDialogButtonActive = bActive ? 1 : 0;
+    m_strDialogButton = strText;
+    CUIPanel* pButtons = m_manager.GetPanel(kDialogButtonPanel);
+    auto* pButton = pButtons != nullptr ? dynamic_cast<CUIControlButton*>(pButtons->GetControl(0)) : nullptr;
+    if (pButton == nullptr)
+        return;
+    pButton->SetActive(bActive);
+    pButton->SetEnabled(bActive);
+    pButton->SetText(strText);
+    pButtons->InvalidateRect(nullptr);
+}
+
 void CScreenWorld::ChooseDialogReply()
 {
     m_bDialogReplyChosen = 1;
@@ -205,6 +219,7 @@ int32_t CScreenWorld::StartDialog(CGameSprite* pSpeaker, CGameSprite* pTarget, u
     PostDialogMessage(new CMessageSetDialogMode(1, wd::kRoleSpeaker, nSpeaker, nSpeaker), false);
     // 12-14: the owner and the mode.
     m_bDialogLocal = pSpeaker->IsLocallyControlled() ? 1 : 0;
+    m_bDialogWatched = m_bDialogLocal == 0 ? 1 : 0;
     wd::ResetPointer();
     wd::SetMode(m_bDialogLocal != 0 ? CGameMode::kModeDialogPaused : CGameMode::kModeDialog);
     // 15: the clock.
@@ -295,10 +310,10 @@ void CScreenWorld::EndDialog(uint8_t bForce, uint8_t bRestoreTopLine)
     m_bSuppressNextTopScroll = 0;
     m_nArbitrationDelay = 6;
     m_nPostDialogDelay = 50;
-    if (m_bDialogLocal == 0 && bForce == 0 && pGame != nullptr && wd::IsDialogMode(pGame->GetGameMode().GetMode()))
+    if (m_bDialogWatched != 0 && bForce == 0)
         return;
     // 3: the owner tells the dialog's parties.
-    if (m_bDialogLocal != 0 || pGame == nullptr || !wd::IsDialogMode(pGame->GetGameMode().GetMode())) {
+    if (m_bDialogWatched == 0) {
         m_pDialog->NotifyEnd();
         m_pDialog->Stop();
     }
@@ -334,6 +349,7 @@ void CScreenWorld::EndDialog(uint8_t bForce, uint8_t bRestoreTopLine)
     m_pDialog->Stop();
     m_bDialogButtonActive = 0;
     m_bDialogLocal = 0;
+    m_bDialogWatched = 0;
     m_nDialogReply = 65535;
     ClearModalPanel();
     m_nDialogsEnded++;

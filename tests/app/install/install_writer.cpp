@@ -2,6 +2,7 @@
 
 #include "app/install/load_resources.h"
 #include "app/install/connection_resources.h"
+#include "app/install/dialog_resources.h"
 #include "app/install/mp_resources.h"
 #include "app/install/map_resources.h"
 #include "app/install/options_resources.h"
@@ -163,6 +164,8 @@ Bytes WorldPanels()
                                    messagePanel(30, 600, 100, 5), messagePanel(31, 600, 100, 5)};
     for (Window& w : world_resources::ModalPanels())
         windows.push_back(w);
+    // The dialog's panels and controls.
+    dialog_resources::AddDialogPanels(windows);
     return Write(windows);
 }
 
@@ -235,6 +238,7 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
     map_resources::AddMapResources(files, entries);
     world_resources::AddWorldResources(files, entries);
     connection_resources::AddConnectionResources(files, entries);
+    dialog_resources::AddDialogResources(files, entries);
     for (const char* pszName : {"GUIW", "GUIW10"}) {
         entries.push_back({pszName, kTypeChu, MakeLocator(0, 0, uint32_t(files.size()))});
         files.push_back(WorldPanels());
@@ -253,6 +257,7 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
     save_resources::AddSaveStrings(strings);
     mp_resources::AddMultiPlayerStrings(strings);
     connection_resources::AddConnectionStrings(strings);
+    dialog_resources::AddDialogStrings(strings);
     strings[17572].flags |= 2;
     strings[17572].sound = "COINCLNK";
     return WriteFile(root / "data" / "startup.bif", WriteBif(files, {})) &&

@@ -23,15 +23,6 @@ constexpr int32_t kPanelX = 262, kPanelY = 600;  // the dialog's message panel, 
 
 class DialogModeRoad : public OneMemberSaveTest {
 protected:
-    void LoadTheSave()
-    {
-        ASSERT_TRUE(install_writer::WriteGroundLayout(std::filesystem::path(m_dir / "install") / "override"));
-        StartToMenu();
-        WriteSave(load_resources::kHomeSaveFolder, OneMemberSave());
-        ClickThroughToLoad();
-        Step();
-        ASSERT_EQ(Active(), static_cast<CEngine*>(m_pApp->GetWorldScreen()));
-    }
     bool PanelActive(uint32_t nId)
     {
         CUIPanel* pPanel = m_pApp->GetWorldScreen()->GetManager()->GetPanel(nId);
@@ -53,7 +44,7 @@ protected:
 
 TEST_F(DialogModeRoad, TheStartMessageOpensTheDialogAndReturnStepsItToItsEnd)
 {
-    LoadTheSave();
+    LoadHomeSave();
     Step();
     auto* pMember = dynamic_cast<CGameSprite*>(Member());
     ASSERT_NE(pMember, nullptr);

@@ -1071,6 +1071,7 @@ private:
     int32_t m_bDialogNoPause = 0;                  // the dialog leaves the clock running
     uint8_t m_bDialogLocal = 0;                    // this machine owns the dialog
     uint8_t m_bDialogWatched = 0;                  // the dialog started here belongs to another machine
+    uint8_t m_bDialogShowedInterface = 0;          // a non-pausing dialog showed the hidden interface
     uint8_t m_bDialogReplyChosen = 0;              // the local player confirmed a choice
     uint16_t m_nDialogReply = 65535;               // the highlighted reply
     int32_t m_bDialogReplyBusy = 0;                // a confirmation does not step the dialog

@@ -229,6 +229,7 @@ int32_t CScreenWorld::StartDialog(CGameSprite* pSpeaker, CGameSprite* pTarget, u
     } else if (IsInterfaceHidden()) {
         ChangeTimeStopCount(true);
         ShowInterface();
+        m_bDialogShowedInterface = 1;
     } else if (m_nTimeStopCount > 0) {
         ChangeTimeStopCount(true);
     }
@@ -334,9 +335,12 @@ void CScreenWorld::EndDialog(uint8_t bForce, uint8_t bRestoreTopLine)
                 m_bPaused = 0;
             }
         } else if (m_nTimeStopCount > 0) {
+            // Only an interface the dialog showed is hidden again.
             ChangeTimeStopCount(false);
-            HideInterface();
+            if (m_bDialogShowedInterface != 0)
+                HideInterface();
         }
+        m_bDialogShowedInterface = 0;
     }
     // 10-11: no mode; the host's record of the dialog goes.
     wd::SetMode(CGameMode::kModeNone);

@@ -274,6 +274,16 @@ TEST_F(DialogModeEnd, ANonPausingDialogShowsAHiddenInterfaceAndHidesItAgain)
     m_pWorld->EndDialog(0, 0);
     EXPECT_TRUE(m_pWorld->IsInterfaceHidden());
     EXPECT_EQ(m_pWorld->GetTimeStopCount(), 0);
+
+    // A stop counted by another panel while the interface shows: counted up
+    // and down, and the shown interface stays.
+    m_pWorld->ShowInterface();
+    m_pWorld->SetTimeStopCount(1);
+    ASSERT_EQ(Start(pTarget, "OSTCALM"), 1);
+    EXPECT_EQ(m_pWorld->GetTimeStopCount(), 2);
+    m_pWorld->EndDialog(0, 0);
+    EXPECT_EQ(m_pWorld->GetTimeStopCount(), 1);
+    EXPECT_FALSE(m_pWorld->IsInterfaceHidden());
 }
 
 TEST_F(DialogModeEnd, TheAreaOfTheStartComesBackWhileItIsLoaded)

@@ -48,7 +48,7 @@
 #include "screens/save/ScreenSave.h"
 #include "screens/ScreenSplash.h"
 #include "screens/start/ScreenStart.h"
-#include "screens/ScreenStore.h"
+#include "screens/store/ScreenStore.h"
 #include "screens/spells/ScreenWizSpell.h"
 #include "screens/world/ScreenWorld.h"
 #include "screens/worldmap/ScreenWorldMap.h"

@@ -121,7 +121,7 @@ bool CVistaron::PlayLightMovie(const char* pszMovie, bool bDawn, bool bPlayMovie
     const int32_t nMode = GameMode();
     if (bDawn && (nMode == CGameMode::kModeGameOver || nMode == CGameMode::kModeHidden))
         return false;
-    if (pWorld->PlayNamedMovie(CString(pszMovie), false, false) != 0) {
+    if (pWorld->PlayNamedMovie(CResRef() = pszMovie, 0, 0) != 0) {
         if (bDawn)
             pWorld->SetDawnMoviePlaying(true);
         else
@@ -140,6 +140,6 @@ void CVistaron::PlayHostMovie(const char* pszMovie)
     if (!network.IsSessionOpen() || !network.IsHost() || pGame == nullptr || !pGame->IsAreaFlag40Loaded() ||
         pWorld == nullptr)
         return;
-    pWorld->PlayNamedMovie(CString(pszMovie), false, false);
+    pWorld->PlayNamedMovie(CResRef() = pszMovie, 0, 0);
     m_bMoviePlayed = 1;
 }

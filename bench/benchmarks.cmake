@@ -300,6 +300,9 @@ target_include_directories(bench_message_window PRIVATE ${PROJECT_SOURCE_DIR}/te
 # The record screen's main panel of a fighter/mage/thief with ten state icons and every proficiency, against 2 ms.
 ostrel_benchmark(screens_record.cpp LIBS area game app screens creature)
 target_include_directories(bench_screens_record PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# Each character-generation popup pushed over the main panel and popped.
+ostrel_benchmark(screens_chargen_flow.cpp LIBS screens app game)
+target_include_directories(bench_screens_chargen_flow PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 # The host's launch alone beside the same save, destroy and load of its game called directly.
 ostrel_benchmark(screens_mp_launch.cpp LIBS screens app game)
 target_include_directories(bench_screens_mp_launch PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -317,6 +320,9 @@ target_include_directories(bench_screens_mp_details PRIVATE ${PROJECT_SOURCE_DIR
 # The connection screen's address check over 100,000 texts beside the C library's formatted scan of them.
 ostrel_benchmark(connection_address.cpp LIBS foundation)
 target_sources(bench_connection_address PRIVATE ${PROJECT_SOURCE_DIR}/screens/connection/ConnectionAddress.cpp)
+# A 200-entry store visited through the world screen's hand-over beside the store screen opening and closing it alone.
+ostrel_benchmark(world_handover.cpp LIBS screens messages app game)
+target_include_directories(bench_world_handover PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 # The dialog's text tokens for six members and a 40-row token table beside the same SetToken calls alone.
 ostrel_benchmark(text_tokens.cpp LIBS screens app game area creature resource)
 target_include_directories(bench_text_tokens PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -20,7 +20,7 @@
 #include "messages/GameMessages.h"
 #include "multiplayer/PacketAccess.h"
 #include "screens/inventory/ScreenInventory.h"
-#include "screens/ScreenStore.h"
+#include "screens/store/ScreenStore.h"
 #include "screens/world/ScreenWorld.h"
 #include "script/VariableTable.h"
 

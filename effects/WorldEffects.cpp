@@ -160,7 +160,7 @@ int32_t CGameEffectPlayMovie::ApplyEffect(CGameSprite& target)
     }
     if (g_pOstrelMesoth != nullptr)
         if (CScreenWorld* pWorld = g_pOstrelMesoth->GetWorldScreen())
-            pWorld->PlayNamedMovie(strMovie, false, true);
+            pWorld->PlayNamedMovie(movie, 0, 1);
     return 1;
 }
 

@@ -49,6 +49,6 @@ void CVisGame::ShowGameOverMovie()
         g_pMesoth->SelectEngine(pWorld);
     else if (pActive != static_cast<CEngine*>(pWorld))
         pActive->SelectEngine(pWorld);
-    pWorld->PlayNamedMovie("DEATHAND", false, false);
+    pWorld->PlayNamedMovie(CResRef() = "DEATHAND", 0, 0);
     pWorld->SetDeathMovieRunning(true);
 }

@@ -18,7 +18,7 @@
 #include "multiplayer/Network.h"
 #include "screens/ScreenChapter.h"
 #include "screens/movies/ScreenMoviePlayer.h"
-#include "screens/ScreenStore.h"
+#include "screens/store/ScreenStore.h"
 #include "screens/world/ScreenWorld.h"
 #include "ui/GameCursor.h"
 
@@ -150,7 +150,7 @@ bool CVisGame::CanStartRestNow() const
     if (m_multiplayerSettings.IsDialogRunning())
         return false;
     CScreenWorld* pWorld = WorldScreen();
-    return pWorld == nullptr || !pWorld->IsSystemPaused();
+    return pWorld == nullptr || !pWorld->IsInterruptionHold();
 }
 
 void CVisGame::StartOrQueueRest(uint32_t nQuality, uint8_t bInn, uint8_t bMovie, uint32_t nCost)
@@ -382,7 +382,7 @@ void CVisGame::PlayRestMovie(uint8_t bInn, bool bDayOrDawn)
     if (strName.IsEmpty())
         strName = DefaultRestMovie(pArea != nullptr ? pArea->GetAreaType() : 0, bInn != 0);
     if (CScreenWorld* pWorld = WorldScreen())
-        pWorld->PlayNamedMovie(strName, false, false);
+        pWorld->PlayNamedMovie(CResRef() = strName, 0, 0);
 }
 
 bool CVisGame::RestHealWithSpells(int32_t nMargin, uint8_t bFirstPeriod)

@@ -21,7 +21,7 @@
 #include "screens/inventory/ScreenInventory.h"
 #include "screens/movies/ScreenMoviePlayer.h"
 #include "screens/multiplayer/ScreenMultiPlayer.h"
-#include "screens/ScreenStore.h"
+#include "screens/store/ScreenStore.h"
 #include "screens/world/ScreenWorld.h"
 
 namespace {
@@ -70,7 +70,7 @@ uint32_t GameWideRefusal(CVisGame& game, bool bNotForSave, bool bIgnoreDialogCoo
         return kDialogMode;
     if (game.GetMultiplayerSettings().IsDialogRunning())
         return kSessionDialog;
-    if (pWorld != nullptr && pWorld->IsSystemPaused())
+    if (pWorld != nullptr && pWorld->IsInterruptionHold())
         return kGameHeld;
     if (pActive != nullptr && g_pOstrelMesoth != nullptr &&
         (pActive == static_cast<CEngine*>(g_pOstrelMesoth->GetMoviePlayerScreen()) ||
@@ -163,7 +163,7 @@ void CVisGame::BeginSessionSave(bool bProgress)
          pActive == static_cast<CEngine*>(g_pOstrelMesoth->GetStoreScreen())))
         pActive->SelectEngine(pWorld);
     if (pWorld != nullptr)
-        pWorld->BeginSavePause();
+        pWorld->HoldForSave();
     CMultiplayerMessages& messages = g_pOstrelMesoth->GetMultiplayerMessages();
     messages.RequestCharacterData(true, 0, bProgress);
     messages.FlushQueuedRemoteObjects();
@@ -183,8 +183,8 @@ bool CVisGame::WaitForPlayersAfterSave()
     // The world screen's own test takes the barrier step; the host's wait
     // serves the others and removes a straggler each minute.
     CHostSyncWait wait('S', '1', s_pfnSaveWaitClock, kSyncCheckInterval);
-    while (pWorld != nullptr && pWorld->IsSystemPaused() && SessionOpen()) {
-        const bool bEnded = pWorld->TryEndSavePause();
+    while (pWorld != nullptr && pWorld->IsInterruptionHold() && SessionOpen()) {
+        const bool bEnded = pWorld->ReleaseInterruptionHold();
         if (!bHost || bEnded)
             messages.PollBlockingMessages();
         else if (wait.Serve())

@@ -18,7 +18,7 @@
 #include "screens/spells/ScreenPriestSpell.h"
 #include "screens/record/ScreenRecord.h"
 #include "screens/save/ScreenSave.h"
-#include "screens/ScreenStore.h"
+#include "screens/store/ScreenStore.h"
 #include "screens/spells/ScreenWizSpell.h"
 #include "screens/world/ScreenWorld.h"
 #include "screens/worldmap/ScreenWorldMap.h"

@@ -435,6 +435,33 @@ public:
     // The host drops the client's reference.
     void Run() override;
 };
+// A store visit asked on another machine: the proprietor, the customer
+// and the store, from the customer (source and target). Every other
+// machine runs the world screen's store start again, as a visit under the
+// gathering rule; the session's own rule then decides where it opens.
+class CMessageStartStore : public CObjectMessage {
+public:
+    CMessageStartStore() : CObjectMessage(-1, -1) {}
+    CMessageStartStore(const CObjectSpecifier& proprietor, const CObjectSpecifier& customer, const CResRef& store,
+                       int32_t nCustomerId)
+        : CObjectMessage(nCustomerId, nCustomerId), m_proprietor(proprietor), m_customer(customer), m_store(store) {}
+    OBJECT_MESSAGE_KIND(23, 5)
+    void Run() override;  // messages/StoreVisitMessages.cpp
+    const CResRef& GetStore() const { return m_store; }
+
+protected:
+    void TransferFields(CMessageWire& wire) override;
+    CObjectSpecifier m_proprietor;  // who serves
+    CObjectSpecifier m_customer;    // who trades
+    CResRef m_store;                // which store
+};
+// A store visit under the gathering rule ended on another machine.
+class CMessageStoreClosed : public CObjectMessage {
+public:
+    CMessageStoreClosed() : CObjectMessage(-1, -1) {}
+    OBJECT_MESSAGE_KIND(25, 5)
+    void Run() override;  // messages/StoreVisitMessages.cpp
+};
 // The creature's portrait flag (its portrait's mark 154).
 class CMessageSetStoreMarker : public CValueMessage<98, 4, uint8_t> {
 public:

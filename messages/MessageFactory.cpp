@@ -135,6 +135,10 @@ CObjectMessage* CObjectMessage::Create(uint8_t nSubtype)
         return new CMessageSetDialogMode;
     case CMessageReleaseStore::kSubtype:
         return new CMessageReleaseStore;
+    case CMessageStartStore::kSubtype:
+        return new CMessageStartStore;
+    case CMessageStoreClosed::kSubtype:
+        return new CMessageStoreClosed;
     case CMessageSetStoreMarker::kSubtype:
         return new CMessageSetStoreMarker;
     case CMessageGiveItemReplacing::kSubtype:

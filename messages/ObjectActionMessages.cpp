@@ -26,7 +26,7 @@
 #include "game/VisGame.h"
 #include "multiplayer/Network.h"
 #include "ui/GameCursor.h"
-#include "screens/ScreenStore.h"
+#include "screens/store/ScreenStore.h"
 #include "screens/world/ScreenWorld.h"
 #include "screens/worldmap/ScreenWorldMap.h"
 #include "creature/SoundObjects.h"

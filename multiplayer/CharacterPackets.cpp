@@ -59,7 +59,7 @@
 #include "multiplayer/PacketAccess.h"
 #include "resource/TlkTable.h"
 #include "screens/inventory/ScreenInventory.h"
-#include "screens/ScreenStore.h"
+#include "screens/store/ScreenStore.h"
 #include "screens/world/ScreenWorld.h"
 #include "script/Script.h"
 #include "script/VariableTable.h"

@@ -563,6 +563,19 @@ public:
     void SendTravelRequest(int32_t nDirection);
     const std::vector<CString>& GetSentTravelRequests() const { return m_travelRequests; }
 
+    // ---- Movies played for every player (multiplayer/MovieRequests.cpp) ----
+    // Until their packets are laid out each send keeps one line ("request
+    // NAME", "announce NAME", "ended"), the last kMovieRecordLimit of them.
+    // A client asks the host for a movie ('N','R') and tells it that the
+    // final movie ended ('N','E'): 0 and nothing kept without a session or
+    // on the host. The host announces a movie to every player ('N','A'):
+    // false unless hosting.
+    static constexpr size_t kMovieRecordLimit = 32;
+    uint8_t SendMovieRequest(const CResRef& movie);
+    bool SendMovieAnnounce(const CResRef& movie);
+    uint8_t SendMovieEnded();
+    const std::vector<CString>& GetSentMovieRequests() const { return m_movieRequests; }
+
     // ---- Requests of the game-flow scripts (multiplayer/ScriptRequests.cpp) ----
     // Until their packets are laid out, each sender keeps one line per
     // request ("chapter 3 TEXT", "reveal AREA 1", ...) for whoever reads it.
@@ -623,6 +636,7 @@ private:
     uint8_t m_nTransition2Reply = 0;
     std::vector<CString> m_scriptRequests; // game-flow requests sent, one line each
     std::vector<CString> m_travelRequests;      // area-move and travel requests, one line each
+    std::vector<CString> m_movieRequests;       // movie requests, announcements and ends, one line each
     uint8_t m_syncBytes[4] = {};           // the script barrier's bytes, by ESyncByte
     struct CPendingResource {
         CResRef m_name;   // as asked for, upper case

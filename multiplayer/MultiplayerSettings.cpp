@@ -96,6 +96,7 @@ void CMultiplayerSettings::Reset()
     m_bDialogRunning = 0;
     m_bStoreOpen = 0;
     m_nStoreOwner = 0;
+    m_bStoreGatherOption = 0;
     m_bJoining = 0;
 }
 

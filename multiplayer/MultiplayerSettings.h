@@ -111,6 +111,10 @@ public:
     void SetStoreOwner(int32_t nPlayerId, bool bOpen) { m_nStoreOwner = nPlayerId, m_bStoreOpen = bOpen ? 1 : 0; }
     int32_t GetStoreOwner() const { return m_nStoreOwner; }
     bool IsStoreOpen() const { return m_bStoreOpen != 0; }
+    // The session's rule that the whole party must be gathered before a
+    // store opens for the callers that ask for it.
+    uint8_t GetStoreGatherOption() const { return m_bStoreGatherOption; }
+    void SetStoreGatherOption(uint8_t b) { m_bStoreGatherOption = b; }
 
     uint8_t GetOptionL() const { return m_nOptionL; }
     uint8_t GetOptionA() const { return m_nOptionA; }
@@ -215,6 +219,7 @@ private:
     uint32_t m_nDialogWord = 0;                       // cleared whenever the owner changes
     uint8_t m_bDialogRunning = 0;                     // a dialog runs in the session
     uint8_t m_bStoreOpen = 0;                         // a player's store is open
+    uint8_t m_bStoreGatherOption = 0;                 // stores wait for the gathered party
     int32_t m_nStoreOwner = 0;                        // whose
     uint8_t m_bJoining = 0;                           // the local player has just joined
 

@@ -6,6 +6,7 @@
 
 #include "app/OstrelMesoth.h"
 #include "multiplayer/MultiplayerMessages.h"
+#include "multiplayer/dpwrapper/DPTransportDirect.h"
 #include "multiplayer/dpwrapper/DPTransportLoopback.h"
 #include "resource/ResourceSql.h"
 
@@ -150,7 +151,7 @@ bool CNetwork::HostNewSession()
             "VALUES(?1, ?2, $3, $4, $5, ?6);",
             int32_t(m_nSessionFlags), m_nMaxPlayers, static_cast<const char*>(m_strSessionName),
             static_cast<const char*>(m_strSessionPassword), static_cast<const char*>(m_strSessionDescription),
-            kDefaultPort);
+            GetSessionPort());
     if (ResQuery("SELECT last_insert_id(mp_sessions);")) {
         m_nSessionId = ResColumnInt(0);
         ResEndQuery();
@@ -169,6 +170,8 @@ bool CNetwork::HostNewSession()
     ResetPlayers();
     return true;
 }
+
+int32_t CNetwork::GetSessionPort() { return DPConnectionEnet::SessionPort(); }
 
 bool CNetwork::SelectSession(int32_t nSessionId)
 {

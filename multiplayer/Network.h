@@ -57,6 +57,9 @@ public:
     static constexpr int kMaxPlayers = 6;
     static constexpr int kMaxProviders = 4;
     static constexpr int32_t kDefaultPort = 47630;
+    // The port a hosted session's row holds: kDefaultPort unless the
+    // "Multiplayer" "Port" option names another.
+    static int32_t GetSessionPort();
     // The id under which the transport reports its own notices.
     static constexpr uint32_t kSystemId = uint32_t(-2);
 

@@ -4,7 +4,7 @@
 #include "game/VisGame.h"
 #include "screens/multiplayer/ScreenMultiPlayer.h"
 #include "screens/record/ScreenRecord.h"
-#include "screens/ScreenStore.h"
+#include "screens/store/ScreenStore.h"
 #include "screens/world/ScreenWorld.h"
 
 namespace {
@@ -38,6 +38,9 @@ void TakeOverStore()
 {
     if (g_pOstrelMesoth != nullptr && g_pOstrelMesoth->GetStoreScreen() != nullptr)
         g_pOstrelMesoth->GetStoreScreen()->ResetMainPanel();
+    // The customer is served here now, so the store screen lets it leave.
+    if (WorldScreen() != nullptr)
+        WorldScreen()->SetStoreCustomerLocal(true);
 }
 
 int32_t GetWorldMapPlayer()

@@ -9,7 +9,8 @@
 namespace settings_screens {
 
 bool IsStoreActive();
-// The local player keeps the open store: the store screen is refreshed.
+// The local player keeps the open store: the store screen is refreshed
+// and the world screen lets the customer leave it.
 void TakeOverStore();
 // The player recorded at the world map, and the local player taking it
 // over while the world map is on screen.

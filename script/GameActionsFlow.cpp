@@ -171,7 +171,7 @@ int16_t CGameAIObject::PlayMovieAction()
             return kActionFailed;
     }
     if (CScreenWorld* pWorld = g_pOstrelMesoth->GetWorldScreen())
-        pWorld->PlayNamedMovie(strMovie, false, true);
+        pWorld->PlayNamedMovie(CResRef() = strMovie, 0, 1);
     return kActionDone;
 }
 

@@ -10,6 +10,7 @@ set(OSTREL_FIXTURE_SOURCES
   ${PROJECT_SOURCE_DIR}/tests/app/install/dialog_resources.cpp
   ${PROJECT_SOURCE_DIR}/tests/app/install/options_resources.cpp
   ${PROJECT_SOURCE_DIR}/tests/app/install/record_resources.cpp
+  ${PROJECT_SOURCE_DIR}/tests/app/install/chargen_resources.cpp
   ${PROJECT_SOURCE_DIR}/tests/app/install/save_resources.cpp
   ${PROJECT_SOURCE_DIR}/tests/app/install/script_tables.cpp
   ${PROJECT_SOURCE_DIR}/tests/app/install/spell_resources.cpp

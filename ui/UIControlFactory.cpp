@@ -767,8 +767,35 @@ void CFactoryTable::OtherScreens()
         .Row({6}, "CUIControlButtonCharGenP11C6", 0, kPortraits);
     On(kCharGen, {12}).Row({14}, "CUIControlButtonToggleCharGenP12C2", 0, kInactive);
     On(kCharGen, {13}).Row({1}, "CUIControlButtonCharGenP13C1");
-    On(kCharGen, {23}).Row({5}, "CUIControlScrollBarTextEditor");
+    On(kCharGen, {23}).Row({3}, "CUIControlTextEditorScrolled").Row({5}, "CUIControlScrollBarTextEditor");
     On(kCharGen, {25}).Row({{14, 16}, 21}, "CUIControlButtonCharGenP25C14");
+    // The generation screen's classes that serve several places: the step
+    // buttons, the popups' Done and Cancel, the choice toggles, the name
+    // fields and the start panel's buttons.
+    On(kCharGen, {0}).Row({{0, 7}}, "CUIControlButtonCharGenP0C0");
+    On(kCharGen, {{1, 13}, {16, 17}, {19, 21}}).Row({0}, "CUIControlButtonCharGenP1C0");
+    On(kCharGen, {15}).Row({5}, "CUIControlButtonCharGenP1C0");
+    On(kCharGen, {18}).Row({6}, "CUIControlButtonCharGenP1C0");
+    On(kCharGen, {22}).Row({7}, "CUIControlButtonCharGenP1C0");
+    On(kCharGen, {23}).Row({1}, "CUIControlButtonCharGenP1C0");
+    {
+        const uint32_t cancels[][2] = {{1, 6},  {2, 14},  {3, 13},  {4, 36},  {5, 3},  {6, 31},  {7, 29},
+                                       {8, 10}, {9, 77},  {10, 14}, {11, 5},  {12, 12}, {13, 13}, {15, 4},
+                                       {16, 29}, {17, 29}, {18, 7}, {19, 10}, {20, 1},  {21, 1},  {22, 8},
+                                       {23, 2}};
+        for (const auto& cancel : cancels)
+            On(kCharGen, {cancel[0]}).Row({cancel[1]}, "CUIControlButtonCharGenP1C6");
+    }
+    On(kCharGen, {1}).Row({{2, 3}}, "CUIControlButtonToggleCharGenP1C2");
+    On(kCharGen, {2}).Row({{2, 9}, {15, 17}}, "CUIControlButtonToggleCharGenP2C2");
+    On(kCharGen, {3}).Row({{2, 10}}, "CUIControlButtonToggleCharGenP3C2");
+    On(kCharGen, {8}).Row({{2, 8}}, "CUIControlButtonToggleCharGenP8C2");
+    On(kCharGen, {10}).Row({{2, 11}}, "CUIControlButtonToggleCharGenP10C2");
+    On(kCharGen, {12}).Row({{2, 9}, 13}, "CUIControlButtonToggleCharGenP12C2");
+    On(kCharGen, {22}).Row({{1, 4}, {9, 14}}, "CUIControlButtonToggleCharGenP22C1");
+    On(kCharGen, {21}).Row({7}, "CUIControlEditCharGenP5C2");
+    On(kCharGen, {24}).Row({{1, 3}}, "CUIControlButtonCharGenP24");
+    On(kCharGen, {25}).Row({{2, 4}, 18, 22, 24, 25}, "CUIControlButtonCharGenP25C2");
 
     On(kParty, {{0, 1}});
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/Options.h"
 #include "resource/ResourceSql.h"
 
 namespace {
@@ -14,6 +15,12 @@ namespace {
 constexpr size_t kChannels = 2;
 
 }  // namespace
+
+uint16_t DPConnectionEnet::SessionPort()
+{
+    const int32_t nPort = ReadOptionInt("Multiplayer", "Port", 0);
+    return nPort >= 1 && nPort <= 65535 ? uint16_t(nPort) : kDefaultPort;
+}
 
 void DPConnectionEnet::SplitAddress(const char* pszAddress, std::string& strHost, uint16_t& nPort)
 {
@@ -23,7 +30,7 @@ void DPConnectionEnet::SplitAddress(const char* pszAddress, std::string& strHost
     const size_t nColon = strText.find(':');
     if (nColon == std::string::npos) {
         strHost = strText;
-        nPort = kDefaultPort;
+        nPort = SessionPort();
         return;
     }
     strHost = strText.substr(0, nColon);

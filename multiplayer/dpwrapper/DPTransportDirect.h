@@ -4,7 +4,7 @@
 // (0 data, 1 control), no bandwidth limits. A client host has one peer; a
 // hosting host is bound to any local address at its row's `port` with room
 // for the row's `max_players` peers. An address without a port connects to
-// kDefaultPort, the port that CNetwork stores in a hosted session's row.
+// SessionPort(), the port that CNetwork stores in a hosted session's row.
 
 #include <cstdint>
 #include <deque>
@@ -22,6 +22,11 @@ class DPConnectionEnet : public DPConnection {
 public:
     static constexpr uint16_t kDefaultPort = 47630;
     static constexpr size_t kAddressChars = 127;
+    // The port sessions are hosted at and addresses without one reach: the
+    // "Multiplayer" "Port" option when it names one (1-65535), else
+    // kDefaultPort. Machines that share a host, test runs among them, keep
+    // apart by it.
+    static uint16_t SessionPort();
 
     DPConnectionEnet(ENetHost* pHost, ENetPeer* pPeer = nullptr) : m_pHost(pHost), m_pPeer(pPeer) {}
 

@@ -12,6 +12,7 @@
 #include "game/VisGame.h"
 #include "multiplayer/MultiplayerSettings.h"
 #include "multiplayer/Network.h"
+#include "multiplayer/dpwrapper/DPWrapper.h"
 #include "resource/ResourceSql.h"
 #include "screens/connection/ConnectionAddress.h"
 #include "screens/load/ScreenLoad.h"
@@ -35,7 +36,6 @@ constexpr int32_t kStrrefBadAddress = 20681, kStrrefConfirmJoin = 20624, kStrref
 constexpr int32_t kStrrefWrongPassword = 18985, kStrrefFull = 101728, kStrrefNameUsed = 18987;
 constexpr int32_t kStrrefNotCreated = 17193, kDescriptionMain = 73247, kDescriptionExpansion = 73248;
 constexpr int32_t kSongMenu = 33;
-constexpr int32_t kDefaultPort = 47630;
 // Fields of the popups.
 constexpr uint32_t kSessionNameField = 0, kHostNameField = 1, kHostPasswordField = 4, kNameField = 5;
 
@@ -353,9 +353,11 @@ void CScreenConnection::RunConnectStep(uint8_t nStep, uint8_t nPhase)
     }
     if (nStep == 3) {
         // The network object marks a session open only once it is joined,
-        // which step 2 starts: the connection that the join's set-up
-        // initialised is what this step waits for.
-        if (pNetwork->IsSessionOpen() || pNetwork->IsConnectionInitialized())
+        // which step 2 starts: what this step waits for is the connection.
+        // A direct-IP set-up with a session row chosen starts the
+        // transport's link to that address at once and reports itself still
+        // pending, so the link under way counts as well.
+        if (pNetwork->IsSessionOpen() || pNetwork->IsConnectionInitialized() || pNetwork->GetDPWrapper().IsConnected())
             RequestConnectStep(2, 1);
         else
             m_bConnectRequested = 1;
@@ -398,7 +400,7 @@ void CScreenConnection::ConfirmAddress(const CString& strAddress)
     pNetwork->CheckSessionPassword(0);
     if (SelectedCapability() == kCapsDirect) {
         ResExec("UPDATE mp_sessions SET name = $1, port=?2 SEARCH id 0;", static_cast<const char*>(strTrimmed),
-                kDefaultPort);
+                CNetwork::GetSessionPort());
         m_nSelectedSession = 0;
         pNetwork->CheckSessionPassword(0);
     }

@@ -42,60 +42,6 @@ void CScreenWorld::ApplyPendingPassedTime(bool bActive)
 
 namespace {
 
-constexpr uint32_t kSavePauseNotice = 19716;  // the game pauses while every player saves
-
-CMultiplayerSettings* SessionSettings()
-{
-    CVisGame* pGame = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetObjectGame() : nullptr;
-    return pGame != nullptr ? &pGame->GetMultiplayerSettings() : nullptr;
-}
-
-}  // namespace
-
-void CScreenWorld::BeginSavePause()
-{
-    BeginHold(kSavePauseNotice, true);
-}
-
-void CScreenWorld::BeginHold(uint32_t nNotice, bool bNotice)
-{
-    if (CMultiplayerSettings* pSettings = SessionSettings()) {
-        m_nSavedJoinOption = pSettings->GetOptionJ();
-        pSettings->SetOptionJ(0);
-    }
-    m_bPausedBeforeHold = m_bPaused;
-    m_bSystemPause = 1;
-    if (m_bPaused == 0) {
-        if (bNotice) {
-            CString strText;
-            g_pOstrelMesoth->FetchString(strText, nNotice);
-            DisplayText(CString(), strText, -1, 0);
-        }
-        TogglePauseGame(0, 1, 0);
-    }
-}
-
-void CScreenWorld::EndHoldNow()
-{
-    m_bSystemPause = 0;
-    if (CMultiplayerSettings* pSettings = SessionSettings())
-        pSettings->SetOptionJ(m_nSavedJoinOption);
-}
-
-bool CScreenWorld::TryEndSavePause()
-{
-    if (g_pOstrelMesoth->GetMultiplayerMessages().WaitForSync('S', '1') == 0)
-        return false;
-    m_bSystemPause = 0;
-    if (m_bPausedBeforeHold == 0 && m_bPaused != 0)
-        TogglePauseGame(0, 1, 0);
-    if (CMultiplayerSettings* pSettings = SessionSettings())
-        pSettings->SetOptionJ(m_nSavedJoinOption);
-    return true;
-}
-
-namespace {
-
 constexpr uint32_t kStateHeld = 0x2000;     // a held creature cannot act
 
 
@@ -105,20 +51,6 @@ bool SessionOpen()
 }
 
 }  // namespace
-
-int32_t CScreenWorld::PlayNamedMovie(const CString& strName, bool bDefer, bool bAnnounced)
-{
-    (void)bAnnounced;
-    m_strMovie = strName;
-    if (bDefer) {
-        m_strPendingMovie = strName;
-        return 0;
-    }
-    if (g_pOstrelMesoth == nullptr || g_pOstrelMesoth->GetMoviePlayerScreen() == nullptr)
-        return 0;
-    g_pOstrelMesoth->GetMoviePlayerScreen()->PlayMovie(strName);
-    return 1;
-}
 
 bool CScreenWorld::CanPartyStillAct() const
 {
@@ -155,7 +87,7 @@ bool CScreenWorld::UpdateGameOver()
         }
     }
     CEngine* pActive = g_pMesoth->GetActiveEngine();
-    bool bMoviePlaying = !m_strPendingMovie.IsEmpty() ||
+    bool bMoviePlaying = !m_pendingMovie.IsEmpty() ||
                          (pActive != nullptr && pActive == static_cast<CEngine*>(g_pOstrelMesoth->GetMoviePlayerScreen()));
     if (m_bDeathMovieRunning != 0 && !bMoviePlaying) {
         m_bDeathMovieRunning = 0;

@@ -199,13 +199,6 @@ public:
     uint32_t GetPauseTime() const { return m_nPauseTime; }
     uint32_t GetDialogEndTime() const { return m_nDialogEndTime; }
     void SetDialogEndTime(uint32_t nTime) { m_nDialogEndTime = nTime; }
-    // The session's quit (Part of the hand-overs): the tick waits for every
-    // player at sync point 'S','6', then returns to the start screen.
-    void RequestMultiplayerQuit() { m_bQuitRequested = 1; }
-    bool IsQuitRequested() const { return m_bQuitRequested != 0; }
-    // The hold of a chapter, text screen, movie or rest in a session.
-    bool IsInterruptionHold() const { return m_bInterruptionHold != 0; }
-    void SetInterruptionHold(bool b) { m_bInterruptionHold = b ? 1 : 0; }
     bool IsPausedByUser() const { return m_bPausedByUser != 0; }
     int32_t GetPauseAnnounceDelay() const { return m_nPauseAnnounceDelay; }
     // Ticks a fully faded screen may last before it is faded back.
@@ -240,28 +233,11 @@ public:
     bool IsWorldModePending() const { return m_bWorldModePending != 0; }
     void SetWorldModePending(bool b) { m_bWorldModePending = b ? 1 : 0; }
     void UpdateAreaUnloading() { m_nAreaUnloadingSteps++; }
-    void ReleaseInterruptionHold() {}
-    // The host's step once every player is ready; the sync exchange grows it.
-    void ProceedAfterSync() {}
-    void StartTravel() {}
     void UpdatePartyBanter() { m_nBanterSteps++; }
     void UpdateSoundSetQueue() {}
     int32_t GetAreaUnloadingSteps() const { return m_nAreaUnloadingSteps; }
     int32_t GetBanterSteps() const { return m_nBanterSteps; }
     int32_t GetArbitrationOpenings() const { return m_nArbitrationOpenings; }
-    // The host's deferred requests of the clients: chapter (255 none), text
-    // screen, movie, travel, rest; the host's own arbitration.
-    struct CHostRequests {
-        uint8_t m_nChapter = 255;
-        uint8_t m_bTextScreen = 0;
-        CResRef m_textScreen;
-        uint8_t m_bMovie = 0;
-        CString m_strMovie;
-        uint8_t m_bTravel = 0;
-        uint8_t m_bRest = 0;
-        uint32_t m_nRestQuality = 0;
-    };
-    CHostRequests& GetHostRequests() { return m_hostRequests; }
     bool IsArbitrationRequested() const { return m_bArbitrationRequest != 0; }
     // The party's move that the host runs at its time ('X','P').
     struct CPartyTransfer {
@@ -331,8 +307,6 @@ public:
     void OnRButtonUp(int32_t x, int32_t y) override;
     const std::vector<CPointerEvent>& GetPointerEvents() const { return m_pointerEvents; }
     void ClearPointerEvents() { m_pointerEvents.clear(); }
-    // The last movie asked for, deferred or not.
-    const CString& GetMovieAsked() const { return m_strMovie; }
 
     // ---- The message window and the chat box (screens/world/ScreenWorldMessages.cpp) ----
     // The first active panel of 29, 7, the large window, 14 and 13 (by
@@ -448,26 +422,6 @@ public:
     // verbal line); the world tick counts it down.
     int32_t GetVerbalCooldown() const { return m_nVerbalCooldown; }
     void SetVerbalCooldown(int32_t n) { m_nVerbalCooldown = n; }
-    // Set while a chapter or text screen, a rest or a save holds the game.
-    bool IsSystemPaused() const { return m_bSystemPause != 0; }
-    void SetSystemPaused(bool b) { m_bSystemPause = b ? 1 : 0; }
-    // A save of a session holds the game: joining closes, the game pauses
-    // (with a notice when it ran). The end comes once every player has
-    // reached the save's sync point and gives both back; false until then.
-    void BeginSavePause();
-    bool TryEndSavePause();
-    // ---- Resting (screens/world/ScreenWorldRest.cpp) ----
-    // The host rests now: the game is held (with notice 17558 when the
-    // rest ends with a movie and the game ran) and the party rests. An inn
-    // rest over at once gives the hold back at once; any other keeps it
-    // until every player reached the rest's sync point (TryEndSavePause).
-    void StartRest(uint32_t nQuality, uint8_t bInn, uint8_t bMovie, uint32_t nCost);
-    // Keeps a rest for later: the tick starts it (RunQueuedRest) once no
-    // dialog and no hold keeps the game.
-    void QueueRest(uint32_t nQuality, uint8_t bInn, uint8_t bMovie, uint32_t nCost);
-    bool HasQueuedRest() const { return m_queuedRest.m_bPending != 0; }
-    // Starts the queued rest when one waits and nothing keeps it; true then.
-    bool RunQueuedRest();
     // The switches of panels 0 and 1 (the panel is shown while it is 1),
     // and the view rectangle kept while the interface is hidden; both go
     // into the game file.
@@ -476,23 +430,6 @@ public:
     void SetSavedViewRect(const CRect& rView) { m_rSavedView = rView; }
     const CRect& GetSavedViewRect() const { return m_rSavedView; }
 
-    // ---- Movies and the end of the game ----
-    // Plays a movie by name. With bDefer it waits for the next tick (the
-    // result is 0); otherwise the movie player screen starts it now and the
-    // result is 1.
-    int32_t PlayNamedMovie(const CString& strName, bool bDefer, bool bAnnounced);
-    const CString& GetPendingMovie() const { return m_strPendingMovie; }
-    // Set when an extended-night area's dawn (or dusk) movie started in
-    // place of the switch of its light.
-    // The next activation switches the view to day after the dawn movie,
-    // to night after the dusk movie.
-    void SetDawnMoviePlaying(bool b) { m_bPendingDayLight = b ? 1 : 0; }
-    void SetDuskMoviePlaying(bool b) { m_bPendingNightLight = b ? 1 : 0; }
-    bool IsDawnMoviePlaying() const { return m_bPendingDayLight != 0; }
-    bool IsDuskMoviePlaying() const { return m_bPendingNightLight != 0; }
-    // Set while the death movie plays; the tick ends the game after it.
-    void SetDeathMovieRunning(bool b) { m_bDeathMovieRunning = b ? 1 : 0; }
-    bool IsDeathMovieRunning() const { return m_bDeathMovieRunning != 0; }
     // The game-over part of the per-tick update: the countdown to the death
     // movie, the end of the game after it, and the test for a party that can
     // no longer act. True when the countdown ended on this tick.
@@ -612,12 +549,6 @@ public:
     // chosen: 15 when the party's death sequence ends.
     void SetUnloadBlockDelay(int32_t n) { m_nUnloadBlockDelay = n; }
     int32_t GetUnloadBlockDelay() const { return m_nUnloadBlockDelay; }
-    // The join option and the pause state a hold put aside: the chapter
-    // screen keeps them while it holds the game itself.
-    uint8_t GetSavedJoinAllowed() const { return m_nSavedJoinOption; }
-    void SetSavedJoinAllowed(uint8_t nOption) { m_nSavedJoinOption = nOption; }
-    uint8_t GetSavedPaused() const { return m_bPausedBeforeHold; }
-    void SetSavedPaused(uint8_t bPaused) { m_bPausedBeforeHold = bPaused; }
 
 private:
     void HoverFromPortraits(CGameArea& area);
@@ -662,27 +593,9 @@ private:
     const CGameArea* m_pUnstoredArea = nullptr;  // the area whose store failed last; compared only
     uint32_t m_nUnstoredAt = 0;                    // game time of that failure
 
-    // A rest the host keeps for later.
-    struct CQueuedRest {
-        uint8_t m_bPending = 0;
-        uint32_t m_nQuality = 0;
-        uint8_t m_bInn = 0;
-        uint8_t m_bMovie = 0;
-        uint32_t m_nCost = 0;
-    };
-    // Holds the game for a save, a rest or a movie: the join option is put
-    // aside and the game paused (with the notice when bNotice).
-    void BeginHold(uint32_t nNotice, bool bNotice);
-    // Gives the hold back without waiting for the players.
-    void EndHoldNow();
 
-    CQueuedRest m_queuedRest;                         // the rest waiting to start
     CUIControlTextDisplay* m_pMessageText = nullptr;  // the text area that receives messages; its panel owns it
     CUIPanel* m_pViewPanel = nullptr;                 // the area view's panel; the manager owns it
-    CString m_strPendingMovie;                        // movie deferred to the next tick
-    int32_t m_bDeathMovieRunning = 0;                 // the death movie plays
-    uint8_t m_bPendingNightLight = 0;                 // night light at the next activation (dusk movie)
-    uint8_t m_bPendingDayLight = 0;                   // day light at the next activation (dawn movie)
     CString m_strLastName;                            // name of the last line displayed
     CString m_strLastText;                            // text of the last line displayed
     int32_t m_bCheatKeysEnabled = 0;                  // debug keys on
@@ -711,9 +624,6 @@ private:
     CDialogStart m_lastDialogStart;                   // the conversation started last
     int32_t m_nDialogsStarted = 0;                    // conversations started
     int32_t m_nVerbalCooldown = 0;                    // ticks until the next sound-set line may start
-    uint8_t m_bSystemPause = 0;                       // a system screen, rest or save holds the game
-    uint8_t m_bPausedBeforeHold = 0;                  // the game was paused when the hold began
-    uint8_t m_nSavedJoinOption = 1;                   // the join option the hold put aside
     CRect m_rSavedView;                               // view kept while the interface is hidden
     uint32_t m_worldTimers[2] = {};                   // the scripts' countdowns A and B, ticks
     uint8_t m_worldFlags[2] = {};                     // the scripts' flags A and B
@@ -721,7 +631,6 @@ private:
     int32_t m_nBoredTimer = 0;                        // ticks since the last bored remark
     int32_t m_bBoredTimerStarted = 0;                 // 0: the next active tick restarts the count
     std::vector<CPointerEvent> m_pointerEvents;       // scripted pointer buttons, in order
-    CString m_strMovie;                               // last movie asked for
     CAutoPauseRequest m_autoPause;                    // pause asked for, object id -1 none
     // Panel 4 gives way to the large window, whose text area takes the
     // receiving one's lines; false when the large window has no text area.
@@ -769,17 +678,14 @@ private:
     static constexpr int32_t kUnpausedText = 16322;
     int32_t m_nDialogWatchdogTicks = 0;               // host: ticks a session dialog runs without its mode
     int32_t m_nPauseAnnounceDelay = 90;               // host: ticks to the next pause broadcast
-    uint8_t m_bInterruptionHold = 0;                  // a chapter, text, movie or rest holds the session
     uint8_t m_bPausedByUser = 0;                      // the pause came from a player
     uint8_t m_bPausedBeforeArbitration = 0;           // m_bPaused when the arbitration panel opened
-    uint8_t m_bQuitRequested = 0;                     // the session's quit waits for 'S','6'
     int32_t m_nArbitrationDelay = 0;                  // ticks before the arbitration panel opens again
     int32_t m_nLastRemarkSpeakerId = -1;              // member of the last area remark
     int32_t m_nMessageDelayA = 0;                     // banter waits while positive
     uint8_t m_bBanterBlocked = 0;                     // banter blocked by a script
     int32_t m_banterSpeakers[2] = {-1, -1};           // the banter's two speakers
     int32_t m_nFadeGuard = 0;                         // ticks a faded-out screen may last
-    CHostRequests m_hostRequests;                     // clients' requests the host defers
     uint8_t m_bArbitrationRequest = 0;                // the host's own arbitration request
     uint8_t m_bWorldModePending = 0;                  // the world mode waits for an interruptible game
     CPartyTransfer m_partyTransfer;                   // the party's move at its time
@@ -812,23 +718,177 @@ private:
     std::vector<CVoiceQueueEntry> m_soundSetQueue;  // lines waiting, oldest first
     // ==== end of voiced lines ====
 
-    // ==== Store visits (screens/world/ScreenWorldStore.cpp) ====
+    // ==== Hand-overs to other screens and the session's holds
+    //      (screens/world/ScreenWorldHandOver.cpp, ScreenWorldHolds.cpp) ====
 public:
+    // -- Stores --
     // The customer is served at the store by the proprietor (each named by
-    // its specifier's instance): the store screen opens it and becomes the
-    // active screen. Outside a session the customer is always served here;
-    // in a session only a customer this machine controls is, and the
-    // permission and gathering rules and the word to the other machines
-    // wait for the store's session work (the three flags are kept for it).
+    // its specifier's instance). Outside a session it opens here. In a
+    // session, with bRequest, a customer whose player lacks the store
+    // permission (bCheckPermission) or a party that is not gathered under
+    // the session's gathering rule (bGatherRule) gets the reason in the
+    // message window and nothing opens; otherwise the store message goes
+    // to the other machines when the rule applies or another machine
+    // controls the customer, and the store opens here only under the rule
+    // or for a customer of this machine. The host keeps the store-in-use
+    // record meanwhile.
     void StartStore(const CObjectSpecifier& proprietor, const CObjectSpecifier& customer, const CResRef& store,
                     uint8_t bRequest, uint8_t bGatherRule, uint8_t bCheckPermission);
+    // The store screen was left: under the gathering rule every machine
+    // hears of it, the host forgets the customer and the store closes. The
+    // result: a session is open.
+    bool OnStoreClosed();
+    // The store screen lets its customer leave only when served here.
+    bool CanLeaveStore() const { return m_bStoreCustomerLocal != 0; }
     bool IsStoreCustomerLocal() const { return m_bStoreCustomerLocal != 0; }
+    void SetStoreCustomerLocal(bool b) { m_bStoreCustomerLocal = b ? 1 : 0; }
     bool IsStoreGatherRule() const { return m_bStoreGatherRule != 0; }
+    static constexpr uint32_t kStoreRefused = 10847;  // no store for that customer now
+
+    // -- Movies --
+    // Plays a movie by name. With bDefer the next tick plays it (as not
+    // announced; 0). A client asks the host for a movie that was not
+    // announced to it, a host plays it for every player through the hold
+    // (StartWorldMovie): 0 both. Otherwise it plays here: the light and
+    // death movies may be skipped, and when announced the dawn and dusk
+    // movies switch the light on the way back and the death movie brings
+    // the death panel after it. 1 when the movie player was started; a
+    // movie that does not start leaves the pointer shown.
+    uint8_t PlayNamedMovie(const CResRef& movie, uint8_t bAnnounced, uint8_t bDefer);
+    // The host plays a client's movie for everybody.
+    void StartMovieForAll(const CResRef& movie) { StartWorldMovie(movie); }
+    // The movie that ended the game is over: a client tells the host; the
+    // host, after the whole party died, sends every player to the start
+    // screen once all answer.
+    void OnMovieEnded(uint8_t bUnused);
+    const CResRef& GetPendingMovie() const { return m_pendingMovie; }
+    const CResRef& GetCurrentMovie() const { return m_currentMovie; }
+    // The last movie asked for, deferred or not.
+    const CString& GetMovieAsked() const { return m_strMovie; }
+    // The light after the dawn movie ("NITEDAY") and the dusk movie
+    // ("DAYNITE"): the next activation switches the view to day or night.
+    void SetDawnMoviePlaying(bool b) { m_bDayAfterMovie = b ? 1 : 0; }
+    void SetDuskMoviePlaying(bool b) { m_bNightAfterMovie = b ? 1 : 0; }
+    bool IsDawnMoviePlaying() const { return m_bDayAfterMovie != 0; }
+    bool IsDuskMoviePlaying() const { return m_bNightAfterMovie != 0; }
+    // Set while the death movie plays; the tick opens the death panel after it.
+    void SetDeathMovieRunning(bool b) { m_bDeathMovieRunning = b ? 1 : 0; }
+    bool IsDeathMovieRunning() const { return m_bDeathMovieRunning != 0; }
+
+    // -- The end of the campaign and the console's commands --
+    // A client tells the host it finished the final movie (the send's
+    // result). Otherwise every party member with creature flag 0x800 is
+    // exported as "CHAR1", "CHAR2", ... in party order (a member that
+    // cannot be written is logged and the others still go); then the host
+    // or the single player asks every player for sync '6' and the tick
+    // returns to the start screen once all answered: 1.
+    uint8_t EndCampaign(int32_t nUnused);
+    bool IsQuitToStartRequested() const { return m_bQuitToStartRequested != 0; }
+    // 0: the multiplayer screen in its mode 2; 1: the chapter screen with
+    // "CHPTXT1". Other numbers do nothing.
+    void CreateEngine(uint32_t nScreen);
+    // The selection walks to the area (action 110), then waits 10 (83).
+    void MoveToArea(const CString& strArea);
+    // The experience of every selected member that resolves.
+    void SetCurrentXP(uint32_t nValue);
+    void AddGold(int32_t nAmount);
+    static constexpr uint32_t kCreatureFlagExport = 0x800;
+
+    // -- The interruption hold and the host's request records --
+    // A rest, a save or a world movie holds a session: the join option is
+    // put aside and closed, the game paused (with a notice when it ran).
+    bool IsInterruptionHold() const { return m_bInterruptionHold != 0; }
+    void SetInterruptionHold(bool b) { m_bInterruptionHold = b ? 1 : 0; }
+    // The join option and the pause state a hold put aside: the chapter
+    // screen keeps them while it holds the game itself.
+    uint8_t GetSavedJoinAllowed() const { return m_nSavedPauseOption; }
+    void SetSavedJoinAllowed(uint8_t nOption) { m_nSavedPauseOption = nOption; }
+    uint8_t GetSavedPaused() const { return m_bPausedBeforeHold; }
+    void SetSavedPaused(uint8_t bPaused) { m_bPausedBeforeHold = bPaused; }
+    struct CChapterRequest {
+        uint8_t m_bPending = 0;
+        uint8_t m_nChapter = 255;  // 255 none
+        CResRef m_name;
+    };
+    struct CNameRequest {
+        uint8_t m_bPending = 0;
+        CResRef m_name;
+    };
+    struct CTravelRequest {
+        uint8_t m_bPending = 0;
+        uint32_t m_nPlayerId = 0;
+        uint16_t m_nDirection = 0;
+    };
+    // The four values go to the game's rest unchanged.
+    struct CRestRequest {
+        uint8_t m_bPending = 0;
+        uint32_t m_nQuality = 0;
+        uint8_t m_bInn = 0;
+        uint8_t m_bMovie = 1;
+        uint32_t m_nCost = 0;
+    };
+    // What clients asked the host for, run by the tick when the game
+    // allows. A chapter above 11 clears the record instead.
+    void QueueChapterRequest(uint8_t nChapter, const CResRef& name);
+    void QueueTextScreenRequest(const CResRef& name);
+    void QueueMovieRequest(const CResRef& name);
+    void QueueTravelRequest(uint32_t nPlayerId, uint16_t nDirection);
+    void QueueRest(uint32_t nQuality, uint8_t bInn, uint8_t bMovie, uint32_t nCost);
+    const CChapterRequest& GetChapterRequest() const { return m_chapterRequest; }
+    const CNameRequest& GetTextScreenRequest() const { return m_textScreenRequest; }
+    const CNameRequest& GetMovieRequest() const { return m_movieRequest; }
+    const CTravelRequest& GetTravelRequest() const { return m_travelRequest; }
+    const CRestRequest& GetRestRequest() const { return m_restRequest; }
+    // The host rests now under the hold (notice 17558 with bMovie); an inn
+    // rest over at once (the game's rest gives 1 with bInn 1) gives the
+    // hold back at once, any other waits for every player.
+    void StartRest(uint32_t nQuality, uint8_t bInn, uint8_t bMovie, uint32_t nCost);
+    // The hold before a session's save (notice 19716).
+    void HoldForSave();
+    // The host holds the session (notice 17557), announces the movie to
+    // every player and plays it.
+    void StartWorldMovie(const CResRef& movie);
+    // The host's world-map journey: every player hears of it and the world
+    // map opens for it (chosen by this machine when its player set out).
+    void StartTravel(uint32_t nPlayerId, uint16_t nDirection);
+    // The hold ends once every player reached 'S','1': the game runs again
+    // unless it was paused before, and the join option comes back. True then.
+    bool ReleaseInterruptionHold();
+    // The script barrier's step once every player is ready ('S','5').
+    void ProceedAfterSync();
+    // The host's tick runs each pending record, in this order, while no
+    // dialog and no hold keeps the game, and clears it: the chapter (only
+    // above the "CHAPTER" variable), the text screen, the movie, the
+    // travel and the rest.
+    void RunHostRequests(CVisGame& game);
 
 private:
-    uint8_t m_bStoreCustomerLocal = 0;  // the open store's customer is served on this machine
-    uint8_t m_bStoreGatherRule = 0;     // the open store was opened under the gathering rule
-    // ==== end of store visits ====
+    void BeginInterruptionHold(uint32_t nStrref, bool bNotice);
+    // m_currentMovie may be skipped when it is a light or death movie; with
+    // bLightAfter the dawn and dusk movies switch the light afterwards.
+    void MarkSpecialMovie(bool bLightAfter);
+    // Plays m_currentMovie with the pointer hidden; shown again when the
+    // movie did not start, outside the scenes that hide the interface.
+    void PlayCurrentMovie();
+    static constexpr uint16_t kActionWaitCountdown = 83;
+    uint8_t m_bStoreCustomerLocal = 0;    // the open store's customer is served on this machine
+    uint8_t m_bStoreGatherRule = 0;       // the open store was opened under the gathering rule
+    CResRef m_currentMovie;               // the movie being started; empty otherwise
+    CResRef m_pendingMovie;               // movie the next tick starts
+    CString m_strMovie;                   // last movie asked for
+    int32_t m_bDeathMovieRunning = 0;     // the death movie plays
+    uint8_t m_bNightAfterMovie = 0;       // night light at the next activation (dusk movie)
+    uint8_t m_bDayAfterMovie = 0;         // day light at the next activation (dawn movie)
+    uint8_t m_bQuitToStartRequested = 0;  // the campaign ended: back to the start screen after 'S','6'
+    uint8_t m_bInterruptionHold = 0;      // a rest, save or movie holds the session
+    uint8_t m_nSavedPauseOption = 1;      // the join option when the hold began
+    uint8_t m_bPausedBeforeHold = 0;      // the game was paused when the hold began
+    CChapterRequest m_chapterRequest;
+    CNameRequest m_textScreenRequest;
+    CNameRequest m_movieRequest;
+    CTravelRequest m_travelRequest;
+    CRestRequest m_restRequest;
+    // ==== end of hand-overs and holds ====
 
     // ==== The keyboard (screens/world/ScreenWorldKeys.cpp) ====
 public:

@@ -100,8 +100,8 @@ void CScreenWorld::ResetForGameInit()
     m_bConsoleOpen = 0;
     m_nDebugObject = -1;
     m_bForceBanter = 0;
-    m_bPendingNightLight = 0;
-    m_bPendingDayLight = 0;
+    m_bNightAfterMovie = 0;
+    m_bDayAfterMovie = 0;
     m_posChatShown = 0;
     m_bSuppressNextTopScroll = 0;
     m_nTimeStopCount = 0;
@@ -174,14 +174,14 @@ void CScreenWorld::EngineActivated()
         }
         InvalidateScreen();
         if (CGameArea* pArea = pRunning->GetVisibleArea()) {
-            if (m_bPendingNightLight != 0) {
+            if (m_bNightAfterMovie != 0) {
                 pArea->GetAreaView().SetNightLight();
-                m_bPendingNightLight = 0;
+                m_bNightAfterMovie = 0;
             }
-            if (m_bPendingDayLight != 0) {
+            if (m_bDayAfterMovie != 0) {
                 pArea->GetAreaView().SetDayLight();
                 pArea->GetAreaView().UpdateTimeOfDayLight(kTimeOfDayLight, false);
-                m_bPendingDayLight = 0;
+                m_bDayAfterMovie = 0;
             }
         }
         if (m_bPauseHold == 0 && IsTimeStopped() && (WorldModeWord() & kHiddenModeBit) != 0) {

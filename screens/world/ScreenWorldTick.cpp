@@ -171,8 +171,6 @@ void CScreenWorld::TimerUpdateWorld(bool bActive)
     m_nMessageDelayA -= m_nMessageDelayA > 0 ? 1 : 0;
     m_nActionHoldDelay -= m_nActionHoldDelay > 0 ? 1 : 0;
     CountDownWorldTimers();
-    // A script waiting for every player goes on once all have reported.
-    g_pOstrelMesoth->GetMultiplayerMessages().UpdateScriptBarrier();
     ClampView(*pGame);
     UpdateFadeGuard(*pGame);
     if (m_nUnloadBlockDelay > 0 && pGame->GetWorldTimer().IsActive())
@@ -225,7 +223,7 @@ void CScreenWorld::UpdateWhileClockRuns(CVisGame& game)
 
 bool CScreenWorld::UpdateMultiplayerQuit(CVisGame& game)
 {
-    if (m_bQuitRequested == 0)
+    if (m_bQuitToStartRequested == 0)
         return false;
     if (g_pOstrelMesoth->GetMultiplayerMessages().WaitForSync('S', '6') == 0)
         return true;
@@ -237,7 +235,7 @@ bool CScreenWorld::UpdateMultiplayerQuit(CVisGame& game)
     if (InSession())
         g_pMesoth->GetNetwork().CloseSession(true);
     game.DestroyGame(1, 0);
-    m_bQuitRequested = 0;
+    m_bQuitToStartRequested = 0;
     return true;
 }
 
@@ -491,32 +489,8 @@ void CScreenWorld::UpdateHostRequests(CVisGame& game)
     }
     CMultiplayerSettings& settings = game.GetMultiplayerSettings();
     const bool bDialogMode = IsDialogMode(game.GetGameMode().GetMode());
+    RunHostRequests(game);
     if (!bDialogMode && !settings.IsDialogRunning() && m_bInterruptionHold == 0) {
-        CHostRequests& r = m_hostRequests;
-        if (r.m_nChapter != 255) {
-            const CGameVariable* pChapter = game.GetGlobalVariables().Find("CHAPTER");
-            CScreenChapter* pScreen = g_pOstrelMesoth->GetChapterScreen();
-            if (pScreen != nullptr && (pChapter == nullptr || pChapter->m_nValue < int32_t(r.m_nChapter)))
-                pScreen->StartChapter(r.m_nChapter, CResRef());
-            r.m_nChapter = 255;
-        }
-        if (r.m_bTextScreen != 0) {
-            r.m_bTextScreen = 0;
-            if (CScreenChapter* pScreen = g_pOstrelMesoth->GetChapterScreen())
-                pScreen->StartTextScreen(r.m_textScreen);
-        }
-        if (r.m_bMovie != 0) {
-            r.m_bMovie = 0;
-            PlayNamedMovie(r.m_strMovie, false, true);
-        }
-        if (r.m_bTravel != 0) {
-            r.m_bTravel = 0;
-            StartTravel();
-        }
-        if (r.m_bRest != 0) {
-            r.m_bRest = 0;
-            RunQueuedRest();
-        }
         if (m_bArbitrationRequest != 0) {
             m_bArbitrationRequest = 0;
             StartPartyArbitration();
@@ -532,15 +506,16 @@ void CScreenWorld::UpdateHostRequests(CVisGame& game)
     }
     if (m_bInterruptionHold != 0)
         ReleaseInterruptionHold();
+    // The script barrier, raised by a script of the host or a client.
     ProceedAfterSync();
 }
 
 void CScreenWorld::UpdateMovies()
 {
-    if (!m_strPendingMovie.IsEmpty()) {
-        const CString strMovie = m_strPendingMovie;
-        m_strPendingMovie = CString();
-        PlayNamedMovie(strMovie, false, false);
+    if (!m_pendingMovie.IsEmpty()) {
+        const CResRef movie = m_pendingMovie;
+        m_pendingMovie = CResRef();
+        PlayNamedMovie(movie, 0, 0);
     }
     CEngine* pActive = g_pMesoth->GetActiveEngine();
     const bool bPlaying = pActive != nullptr && pActive == static_cast<CEngine*>(g_pOstrelMesoth->GetMoviePlayerScreen());

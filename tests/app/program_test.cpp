@@ -138,7 +138,10 @@ TEST_F(ProgramTest, StartsRunsFramesAndEndsOnSigint)
     auto start = std::chrono::steady_clock::now();
     Start({"--set", "Program Options", "Maximum Frame Rate", "45", "--set", "Window", "x", "77"});
     ASSERT_TRUE(WaitForLog("Start-up: running frames at 45 per second", 60s));
-    std::this_thread::sleep_for(3s);  // the first frames build what they draw with
+    // The first frame builds what the menu draws with and can take seconds on a
+    // loaded machine: the count starts once it has been shown.
+    ASSERT_TRUE(WaitForLog("Start: the main menu shows", 60s));
+    std::this_thread::sleep_for(3s);
     ASSERT_EQ(kill(m_pid, SIGINT), 0);
     EXPECT_EQ(WaitForExit(30s), 0);
     double fSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

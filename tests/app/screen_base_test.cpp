@@ -19,7 +19,7 @@
 #include "screens/world/ScreenWorld.h"
 #include "screens/worldmap/ScreenWorldMap.h"
 #include "screens/boot/ScreenBoot.h"
-#include "screens/ScreenStore.h"
+#include "screens/store/ScreenStore.h"
 #include "ui/GameCursor.h"
 #include "ui/UIControl.h"
 #include "ui/UIControlLabel.h"

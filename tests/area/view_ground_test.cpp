@@ -613,7 +613,7 @@ TEST_F(GroundDrawTest, DawnDuskMovieOfAnAreaWithoutDayAndNightPlaysOncePerSwitch
     m_pGame->SetArea(1, pNight.release());
     EXPECT_TRUE(m_pGame->IsAreaFlag40Loaded());
     auto asked = [&]() { return std::string(static_cast<const char*>(pWorld->GetMovieAsked())); };
-    auto forget = [&]() { pWorld->PlayNamedMovie(CString("OSTNONE"), true, false); };
+    auto forget = [&]() { pWorld->PlayNamedMovie(CResRef() = "OSTNONE", 0, 1); };
 
     view.UpdateTimeOfDayLight(200, false); // no session
     EXPECT_FALSE(view.IsMoviePlayed());

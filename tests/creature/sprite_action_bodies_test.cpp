@@ -30,7 +30,7 @@
 #include "messages/CreatureMessages.h"
 #include "messages/GameMessages.h"
 #include "messages/ObjectMessageHandler.h"
-#include "screens/ScreenStore.h"
+#include "screens/store/ScreenStore.h"
 #include "screens/world/ScreenWorld.h"
 #include "script/CreationActions.h"
 

@@ -312,7 +312,9 @@ TEST_F(RestTest, RestMovieByPlaceAndTimeOfDay)
         EXPECT_EQ(m_pGame->Rest(255, 1, c.bInn, 1, 0), 0);
         EXPECT_EQ(Movie(), c.pszMovie);
         EXPECT_TRUE(m_pApp->GetMoviePlayerScreen()->IsSkippable());
-        EXPECT_FALSE(m_pApp->GetCursor()->IsVisible());
+        // None of these movies is installed: the world screen shows the
+        // pointer the rest hid again.
+        EXPECT_TRUE(m_pApp->GetCursor()->IsVisible());
     }
 }
 
@@ -384,37 +386,38 @@ TEST_F(RestSessionTest, RestRequestOfAClientStartsOrQueuesOnTheHostWithPermissio
     Messages().ProcessPackets();
     EXPECT_EQ(Time(), kMorning);
     EXPECT_EQ(Packets().CountSent('r', 'A'), 0);
-    EXPECT_FALSE(m_pWorld->IsSystemPaused());
+    EXPECT_FALSE(m_pWorld->IsInterruptionHold());
 
     // With a dialog running the host keeps the rest for later.
     settings.SetDialogOwner(102);
     Packets().Inject(102, 'r', 'R', Request(2, 0, 1, 0));
     Messages().ProcessPackets();
-    EXPECT_TRUE(m_pWorld->HasQueuedRest());
+    EXPECT_EQ(m_pWorld->GetRestRequest().m_bPending, 1);
     EXPECT_EQ(Time(), kMorning);
-    EXPECT_FALSE(m_pWorld->RunQueuedRest());
+    m_pWorld->RunHostRequests(*m_pGame);
+    EXPECT_EQ(m_pWorld->GetRestRequest().m_bPending, 1);
 
     // Once it is over the rest starts, is announced, and holds the game
     // until every player reached the rest's end.
     settings.ClearDialogOwner();
-    EXPECT_TRUE(m_pWorld->RunQueuedRest());
-    EXPECT_FALSE(m_pWorld->HasQueuedRest());
+    m_pWorld->RunHostRequests(*m_pGame);
+    EXPECT_EQ(m_pWorld->GetRestRequest().m_bPending, 0);
     // The hold's pause stopped the clock first, which steps it back a tick.
     EXPECT_EQ(Time(), kMorning + kPeriod - 1);
     // The dream number is the host's "DREAM" value when no new one comes.
     EXPECT_EQ(Sent('r', 'A'), rest_payloads::WriteAnnounce(CRestPayload{0, 2, 0, 1, 0}));
     EXPECT_EQ(Movie(), "REST");
-    EXPECT_TRUE(m_pWorld->IsSystemPaused());
+    EXPECT_TRUE(m_pWorld->IsInterruptionHold());
     EXPECT_TRUE(m_pWorld->IsPaused());
-    EXPECT_FALSE(m_pWorld->TryEndSavePause());
+    EXPECT_FALSE(m_pWorld->ReleaseInterruptionHold());
     for (int32_t nPlayer : {102, 103})
         Packets().Inject(nPlayer, 'S', 'S', {'S', '1'});
     // One report taken per frame, the first missing player's: the third
     // frame finds both.
-    EXPECT_FALSE(m_pWorld->TryEndSavePause());
-    EXPECT_FALSE(m_pWorld->TryEndSavePause());
-    EXPECT_TRUE(m_pWorld->TryEndSavePause());
-    EXPECT_FALSE(m_pWorld->IsSystemPaused());
+    EXPECT_FALSE(m_pWorld->ReleaseInterruptionHold());
+    EXPECT_FALSE(m_pWorld->ReleaseInterruptionHold());
+    EXPECT_TRUE(m_pWorld->ReleaseInterruptionHold());
+    EXPECT_FALSE(m_pWorld->IsInterruptionHold());
     EXPECT_FALSE(m_pWorld->IsPaused());
 }
 

@@ -1,5 +1,7 @@
 #include "game/rule_tables.h"
 
+#include <cstdio>
+
 namespace rule_tables {
 
 std::string TwoDA(const std::string& strDefault, const Row& columns, const std::vector<Row>& rows)
@@ -29,10 +31,14 @@ std::string KitList(int nRows)
     std::vector<Row> rows;
     for (int i = 0; i < nRows; i++) {
         std::string n = std::to_string(i);
+        // The kit value of the row, hexadecimal: the row number with 0x4000.
+        char szKit[16];
+        snprintf(szKit, sizeof(szKit), "0x%08X", 0x4000 + i);
         rows.push_back({n, i == 0 ? "NOKIT" : "KIT" + n, "0", "0", "0", i == 0 ? "*" : "KAB" + n,
-                        std::to_string(100 + i), "0", i == 0 ? "0" : std::to_string(i % 4 + 1)});
+                        std::to_string(100 + i), "0", i == 0 ? "0" : std::to_string(i % 4 + 1), szKit});
     }
-    return TwoDA("*", {"ROWNAME", "LOWER", "MIXED", "HELP", "ABILITIES", "PROFICIENCY", "UNUSABLE", "CLASS"}, rows);
+    return TwoDA("*", {"ROWNAME", "LOWER", "MIXED", "HELP", "ABILITIES", "PROFICIENCY", "UNUSABLE", "CLASS", "KITIDS"},
+                 rows);
 }
 
 std::string KitAbilities(int nKit)

@@ -27,7 +27,7 @@
 #include "screens/ScreenChapter.h"
 #include "screens/movies/ScreenMoviePlayer.h"
 #include "screens/multiplayer/ScreenMultiPlayer.h"
-#include "screens/ScreenStore.h"
+#include "screens/store/ScreenStore.h"
 #include "screens/world/ScreenWorld.h"
 #include "script/GameScriptRunner.h"
 #include "sdl_log_lines.h"
@@ -281,7 +281,7 @@ TEST_F(SaveGameTest, SessionSaveWaitsForEveryPlayer)
             bCountdown = bCountdown || (packet.m_payload[13] == 1 && packet.m_payload[14] == 60);
     EXPECT_TRUE(bCountdown);
     EXPECT_EQ(m_pApp->GetProgressBar().GetRemote(), 0);
-    EXPECT_FALSE(pWorld->IsSystemPaused());
+    EXPECT_FALSE(pWorld->IsInterruptionHold());
     EXPECT_FALSE(pWorld->IsPaused());
     EXPECT_EQ(m_pGame->GetMultiplayerSettings().GetOptionJ(), 1);
     EXPECT_TRUE(m_pGame->GetSaveGameFolderPath("Shared", 2));
@@ -317,7 +317,7 @@ TEST_F(SaveGameTest, SessionSaveOfAPausedGameStaysPaused)
     m_pApp->GetNetwork().GetPacketQueue().Inject(103, 'S', 'S', {'S', '1'});
     ASSERT_TRUE(SaveAt("Paused", 15));
     EXPECT_TRUE(pWorld->IsPaused());
-    EXPECT_FALSE(pWorld->IsSystemPaused());
+    EXPECT_FALSE(pWorld->IsInterruptionHold());
 }
 
 // The save check's tests in their order: each row's refusal shows while
@@ -357,7 +357,7 @@ TEST_F(SaveGameTest, CanSaveGameRefusesInOrder)
         {"dialog mode", 19253, [this] { m_pGame->GetGameMode().m_nMode = CGameMode::kModeDialog; }},
         {"after a dialog", 19253, [pWorld] { pWorld->SetPostDialogDelay(50); }},
         {"session dialog", 19254, [this] { m_pGame->GetMultiplayerSettings().SetDialogOwner(101); }},
-        {"system pause", 19255, [pWorld] { pWorld->SetSystemPaused(true); }},
+        {"system pause", 19255, [pWorld] { pWorld->SetInterruptionHold(true); }},
         {"movie screen", 19255, [&] { select(m_pApp->GetMoviePlayerScreen()); }},
         {"hidden mode", 19255, [this] { m_pGame->GetGameMode().m_nMode = CGameMode::kModeHidden; }},
         {"cutscene", 19255, [this] { m_pGame->GetGameMode().m_bCutsceneRunning = 1; }},
@@ -382,7 +382,7 @@ TEST_F(SaveGameTest, CanSaveGameRefusesInOrder)
         m_pGame->GetGameMode().m_bCutsceneRunning = 0;
         m_pGame->GetMultiplayerSettings().ClearDialogOwner();
         pWorld->SetPostDialogDelay(0);
-        pWorld->SetSystemPaused(false);
+        pWorld->SetInterruptionHold(false);
         select(pWorld);
         pArea->SetHeaderFlags(0);
         Sprite(party[0])->RemoveEffects(12);

@@ -142,7 +142,7 @@ TEST_F(MessageTest, MessageWireEveryClassRoundTripsAndRefusesEveryPrefix)
         EXPECT_LT(n, CObjectMessage::kSubtypeCount);
         CheckWireRoundTrip(*pMessage);
     }
-    EXPECT_EQ(nClasses, 122);
+    EXPECT_EQ(nClasses, 124);
     // The samples name an object that the remote-id map knows, as every
     // object shared in a session is.
     int32_t nObject = MakeSprite(0)->GetId();

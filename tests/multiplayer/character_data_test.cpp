@@ -9,7 +9,7 @@
 #include "creature/SavedEntry.h"
 #include "multiplayer/CharacterPayload.h"
 #include "resource/TlkTable.h"
-#include "screens/ScreenStore.h"
+#include "screens/store/ScreenStore.h"
 #include "screens/world/ScreenWorld.h"
 #include "script/Script.h"
 #include "script/VariableTable.h"

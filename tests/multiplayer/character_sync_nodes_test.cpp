@@ -73,8 +73,9 @@ TEST_F(CharacterSyncNodesTest, CharacterSyncNodesHostReplacesTheClientsCharacter
 
     MakeNodeSessionTables();
     CNetwork& network = m_pApp->GetNetwork();
+    const std::string port = UseNodePort("47637");
     ASSERT_TRUE(HostNodeSession(network, "OSTAR"));
-    CNode client({"join", "127.0.0.1", "ARDEN"});
+    CNode client({port, "join", "127.0.0.1", "ARDEN"});
     ASSERT_TRUE(PumpUntil(client, "me 2")) << client.Transcript();
     ASSERT_TRUE(PumpUntil(client, "slot 1 1 OSTAR")) << client.Transcript();
     network.MakeAllPlayersVisible();
@@ -112,7 +113,7 @@ TEST_F(CharacterSyncNodesTest, CharacterSyncNodesClientPairsTheHostsContainer)
     const std::string path = WriteBytes("container.bin", add);
     const size_t nChests = pArea->GetContainers().size();
 
-    std::unique_ptr<CNode> pHost = StartNodeHost("OSTAR");
+    std::unique_ptr<CNode> pHost = StartNodeHost({UseNodePort("47638"), "host", "OSTAR"});
     ASSERT_NE(pHost, nullptr);
     CNode& host = *pHost;
     MakeNodeSessionTables();

@@ -146,13 +146,16 @@ protected:
         g_pDatabase = sql_open(nullptr, 0);
         sql_setmessagecallback(g_pDatabase, &MpDatabaseTest::OnMessage);
         s_messages.clear();
-        // The installation's table of sessions and the menus' global().
+        // The installation's table of sessions, the menus' global() and the
+        // options a session reads (its port).
         sql_exec(g_pDatabase,
                  "CREATE TABLE mp_sessions( id unique, name string, password string, description string, "
                  "jid string, type integer, players integer, max_players integer, flags integer, port integer, "
                  "updated_at integer );"
                  "CREATE TABLE gui( name string, value integer );"
-                 "FUNCTION global UPDATE OR INSERT INTO gui SET name=$1, value=?2 WHERE name like $1;");
+                 "FUNCTION global UPDATE OR INSERT INTO gui SET name=$1, value=?2 WHERE name like $1;"
+                 "CREATE TABLE options( section string, name string, value string );"
+                 "ALTER TABLE options ADD( override TEMP string );");
     }
     void TearDown() override
     {

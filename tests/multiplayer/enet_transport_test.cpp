@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "app/Options.h"
 #include "dp_fixture.h"
 #include "multiplayer/dpwrapper/DPTransportDirect.h"
 
@@ -32,6 +33,26 @@ TEST(EnetTransportAddressTest, PortFollowsTheColonOrDefaults)
         DPConnectionEnet::SplitAddress(c.address.c_str(), strHost, nPort);
         EXPECT_EQ(strHost, c.host) << c.address;
         EXPECT_EQ(nPort, c.nPort) << c.address;
+    }
+}
+
+// The port option moves where sessions are hosted and where an address
+// without a port leads; a value that names no port leaves the default.
+TEST_F(EnetTransportTest, PortOptionMovesTheSessionPort)
+{
+    const struct {
+        const char* pszOption;
+        uint16_t nPort;
+    } kCases[] = {{"0", 47630}, {"47631", 47631}, {"65535", 65535}, {"65536", 47630}, {"-1", 47630}};
+    for (const auto& c : kCases) {
+        WriteOption("Multiplayer", "Port", c.pszOption, true);
+        EXPECT_EQ(DPConnectionEnet::SessionPort(), c.nPort) << c.pszOption;
+        std::string strHost;
+        uint16_t nPort = 1;
+        DPConnectionEnet::SplitAddress("127.0.0.1", strHost, nPort);
+        EXPECT_EQ(nPort, c.nPort) << c.pszOption;
+        DPConnectionEnet::SplitAddress("127.0.0.1:2000", strHost, nPort);
+        EXPECT_EQ(nPort, 2000) << "a port given wins";
     }
 }
 

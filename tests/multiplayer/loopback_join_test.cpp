@@ -1,16 +1,18 @@
 // Real peers on 127.0.0.1: a host and clients, each an mpnode process,
-// joining over ENet under deadlines.
+// joining over ENet under deadlines, at a port of this test's own.
 #include "mp_node.h"
 
 namespace {
 
+constexpr char kPortOption[] = "Port=47631";
+
 TEST(LoopbackJoinTest, ClientsJoinRelayAndLeaveThroughTheHost)
 {
-    CNode host({"host", "OSTAR", "GLAIVE"});
+    CNode host({kPortOption, "host", "OSTAR", "GLAIVE"});
     ASSERT_TRUE(host.WaitFor("me 1"));
-    CNode a({"join", "127.0.0.1", "ARDEN", "GLAIVE"});
+    CNode a({kPortOption, "join", "127.0.0.1", "ARDEN", "GLAIVE"});
     ASSERT_TRUE(a.WaitFor("me 2"));
-    CNode b({"join", "127.0.0.1:47630", "BRISK", "GLAIVE"});
+    CNode b({"join", "127.0.0.1:47631", "BRISK", "GLAIVE"});
     ASSERT_TRUE(b.WaitFor("me 3"));
     // Every peer sees all three players, its own first, in the order it
     // learnt of them.
@@ -22,7 +24,7 @@ TEST(LoopbackJoinTest, ClientsJoinRelayAndLeaveThroughTheHost)
 
     // A wrong password is refused as such.
     {
-        CNode intruder({"join", "127.0.0.1", "CROW", "OSTAR"});
+        CNode intruder({kPortOption, "join", "127.0.0.1", "CROW", "OSTAR"});
         EXPECT_TRUE(intruder.WaitFor("refused 4"));
     }
 

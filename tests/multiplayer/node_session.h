@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Options.h"
 #include "libsql/sql.h"
 #include "mp_node.h"
 #include "multiplayer/Network.h"
@@ -32,12 +33,22 @@ inline void MakeNodeSessionTables()
              "FUNCTION global UPDATE OR INSERT INTO gui SET name=$1, value=?2 WHERE name like $1;");
 }
 
-// An mpnode host of the session named, or null when none would start.
-inline std::unique_ptr<CNode> StartNodeHost(const std::string& strSession)
+// Sets this process's port option to a port of the test's own, so that
+// tests running beside each other never meet; the word that gives an
+// mpnode the same.
+inline std::string UseNodePort(const char* pszPort)
+{
+    WriteOption("Multiplayer", "Port", pszPort, true);
+    return std::string("Port=") + pszPort;
+}
+
+// An mpnode host started with these words (options, "host", the session
+// and its password), or null when none would start.
+inline std::unique_ptr<CNode> StartNodeHost(const std::vector<std::string>& words)
 {
     std::unique_ptr<CNode> pHost;
     for (int nTry = 0; nTry < 20 && pHost == nullptr; nTry++) {
-        pHost = std::make_unique<CNode>(std::vector<std::string>{"host", strSession});
+        pHost = std::make_unique<CNode>(words);
         if (!pHost->WaitFor("me 1")) {
             pHost.reset();
             SDL_Delay(500);

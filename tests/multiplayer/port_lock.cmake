@@ -1,4 +1,8 @@
-# Read by ctest after the discovered tests: the loop-back test hosts at the
-# default port, so it never runs beside a shard that may run it too.
+# Read by ctest after the discovered tests: these host at a fixed port of
+# their own, so they never run beside a shard that may run them too.
 set_tests_properties(LoopbackJoinTest.ClientsJoinRelayAndLeaveThroughTheHost
-                     ResourceAnswerTest.ResourceAnsweredOverEnet PROPERTIES RESOURCE_LOCK mp_port_47630)
+                     ResourceAnswerTest.ResourceAnsweredOverEnet
+                     CharacterSyncNodesTest.CharacterSyncNodesHostReplacesTheClientsCharacter
+                     CharacterSyncNodesTest.CharacterSyncNodesClientPairsTheHostsContainer
+                     TransitionNodesTest.TransitionNodesTheHostMovesAClientsCreature
+                     PROPERTIES RESOURCE_LOCK mp_ports)

@@ -113,7 +113,7 @@ TEST_F(ResourceAnswerTest, ResourceAnsweredOverEnet)
     Start();
     // The port is this machine's: another run of the tests may hold it
     // for a while.
-    std::unique_ptr<CNode> pHost = StartNodeHost("OSTAR");
+    std::unique_ptr<CNode> pHost = StartNodeHost({UseNodePort("47636"), "host", "OSTAR"});
     ASSERT_NE(pHost, nullptr);
     CNode& host = *pHost;
 

@@ -17,7 +17,7 @@
 #include "multiplayer/Network.h"
 #include "screens/multiplayer/ScreenMultiPlayer.h"
 #include "screens/record/ScreenRecord.h"
-#include "screens/ScreenStore.h"
+#include "screens/store/ScreenStore.h"
 #include "screens/world/ScreenWorld.h"
 #include "screens/worldmap/ScreenWorldMap.h"
 
@@ -454,6 +454,7 @@ TEST_F(CharacterSlotActions, ALeaverLosesItsListingCharactersDialogAndStore)
     m_pGame->GetGameMode().SetMode(386);
     m_pApp->SelectEngine(m_pApp->GetStoreScreen());
     ASSERT_EQ(m_pApp->GetActiveEngine(), m_pApp->GetStoreScreen());
+    m_pApp->GetWorldScreen()->SetStoreCustomerLocal(false);
     const int32_t nRebuilds = m_pApp->GetStoreScreen()->GetListRebuildCount();
 
     ASSERT_TRUE(Network().RemovePlayer(kArden, true));
@@ -467,6 +468,7 @@ TEST_F(CharacterSlotActions, ALeaverLosesItsListingCharactersDialogAndStore)
     EXPECT_EQ(s.GetDialogOwner(), kHost);
     EXPECT_EQ(s.GetStoreOwner(), kHost);
     EXPECT_EQ(m_pApp->GetStoreScreen()->GetListRebuildCount(), nRebuilds + 1);
+    EXPECT_TRUE(m_pApp->GetWorldScreen()->CanLeaveStore());
 
     // The world map on screen, open for a player who leaves: the host's now.
     m_pApp->GetWorldScreen()->SetWorldMapPlayer(kBrisk);

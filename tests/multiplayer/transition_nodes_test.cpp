@@ -67,8 +67,9 @@ TEST_F(TransitionNodesTest, TransitionNodesTheHostMovesAClientsCreature)
 
     MakeNodeSessionTables();
     CNetwork& network = m_pApp->GetNetwork();
+    const std::string port = UseNodePort("47639");
     ASSERT_TRUE(HostNodeSession(network, "OSTAR"));
-    CNode client({"join", "127.0.0.1", "ARDEN"});
+    CNode client({port, "join", "127.0.0.1", "ARDEN"});
     ASSERT_TRUE(PumpUntil(client, "me 2")) << client.Transcript();
     ASSERT_TRUE(PumpUntil(client, "slot 1 1 OSTAR")) << client.Transcript();
     network.MakeAllPlayersVisible();

@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Options.h"
 #include "app/install/connection_resources.h"
+#include "app/install/mp_resources.h"
 #include "multiplayer/Network.h"
+#include "multiplayer/node_session.h"
 #include "resource/ResourceSql.h"
 #include "screens/common/ScreenKeyCodes.h"
 #include "screens/connection/ConnectionControls.h"
@@ -23,6 +27,7 @@
 namespace connection_screen_test {
 
 namespace cr = connection_resources;
+namespace mr = mp_resources;
 using Conn = CScreenConnection;
 constexpr uint32_t kNoControl = 0xFFFFFFFF;
 
@@ -268,6 +273,8 @@ TEST_F(ConnectionScreenTest, ConnectionHostFlowKeepsThePasswordOutOfTheSettingsF
 
 TEST_F(ConnectionScreenTest, ConnectionRoadFromTheProtocolToTheMultiplayerScreen)
 {
+    // The session is hosted at a port of this test alone.
+    WriteOption("Multiplayer", "Port", "47632", true);
     WriteOption("Multiplayer", "Last Protocol Used", "2", false);
     Enter();
     ASSERT_EQ(Screen()->GetPopup(), -1);
@@ -301,8 +308,23 @@ TEST_F(ConnectionScreenTest, ConnectionRoadFromTheProtocolToTheMultiplayerScreen
     EXPECT_TRUE(m_pApp->GetNetwork().IsSessionOpen());
     EXPECT_TRUE(m_pApp->GetNetwork().IsHost());
     EXPECT_EQ(m_pApp->GetMultiPlayerScreen()->GetMode(), CScreenMultiPlayer::kStateSetup);
+    ASSERT_TRUE(ResQuery("SELECT port FROM mp_sessions SEARCH id ?1;", m_pApp->GetNetwork().GetSelectedSession()));
+    EXPECT_EQ(ResColumnInt(0), 47632);
+    ResEndQuery();
+    // What is drawn is the multiplayer screen's panel: its party rows'
+    // buttons, and nothing where it has no control, where the connection
+    // screen's backdrop and popup were.
     Step();
-    EXPECT_GT(m_pApp->GetMultiPlayerScreen()->GetManager()->GetPanel(0)->GetInvalidateCount(), 0);
+    const std::vector<uint32_t> frame = Step();
+    const mr::Place bare = mr::BarePoint();
+    EXPECT_EQ(Grey(frame, bare.x, bare.y), 0);
+    const mr::Place margin = mr::MainPanel();
+    for (uint32_t nSlot = 0; nSlot < 6; nSlot++) {
+        const mr::Place button = mr::PlayerButton(nSlot);
+        const uint8_t nGrey = Grey(frame, margin.x + margin.x + button.x + 3, margin.y + margin.y + button.y + 3);
+        EXPECT_TRUE(nGrey == start_resources::kButtonGrey[0] || nGrey == start_resources::kButtonGrey[3])
+            << "slot " << nSlot << ": " << int(nGrey);
+    }
 }
 
 }  // namespace connection_screen_test
@@ -426,6 +448,145 @@ TEST_F(ConnectionJoinFlow, APasswordRowAsksForItsPasswordUnlessItCarriesOne)
     Screen()->SetSelectedSession(AddRow("", 0));
     Screen()->BeginJoin();
     EXPECT_EQ(Screen()->GetJoinStep(), Conn::kJoinPlain);
+}
+
+}  // namespace connection_screen_test
+
+namespace connection_screen_test {
+
+// ---- Joining a real host ----
+
+// This program joins an mpnode host over ENet on 127.0.0.1 through the
+// screen's own join: the address popup, the connect and join machines and
+// the player-name popup. Host and joiner meet through the port option at a
+// port of each test's own, so that tests running beside each other never
+// reach each other's host.
+class ConnectionJoinHost : public ConnectionJoinFlow {
+protected:
+    void SetUp() override
+    {
+        ConnectionJoinFlow::SetUp();
+        WriteOption("Multiplayer", "Last Protocol Used", "2", false);
+    }
+    void UsePort(const char* pszPort)
+    {
+        m_strPort = pszPort;
+        WriteOption("Multiplayer", "Port", pszPort, true);
+    }
+    // An mpnode host of the session at the test's port, tried again while
+    // another run of the tests still holds it; null when none would start.
+    std::unique_ptr<CNode> StartHost(const std::vector<std::string>& args)
+    {
+        std::vector<std::string> words = {"Port=" + m_strPort};
+        words.insert(words.end(), args.begin(), args.end());
+        return StartNodeHost(words);
+    }
+    // Frames until the test holds or the deadline passes.
+    template <class Pred>
+    bool StepUntil(Pred pred, uint32_t nMillis = 10000)
+    {
+        const uint64_t nEnd = SDL_GetTicks64() + nMillis;
+        while (!pred()) {
+            if (SDL_GetTicks64() >= nEnd)
+                return false;
+            Step();
+            SDL_Delay(1);
+        }
+        return true;
+    }
+    // The address typed into the address popup and confirmed by clicks.
+    void ConfirmTyped(const char* pszAddress)
+    {
+        ClickAt(0, 2);
+        ASSERT_EQ(Screen()->GetPopup(), int32_t(Conn::kAddressPanel));
+        Type(pszAddress);
+        ClickAt(Conn::kAddressPanel, 3);
+        ASSERT_EQ(Screen()->GetPopup(), int32_t(Conn::kOneButtonPanel));
+        ASSERT_EQ(Screen()->GetMessageMode(), Conn::kModeConnecting);
+    }
+
+    std::string m_strPort;
+};
+
+TEST_F(ConnectionJoinHost, ConnectionJoinFlowReachesTheMultiplayerScreenOfARealHost)
+{
+    UsePort("47633");
+    std::unique_ptr<CNode> pHost = StartHost({"host", "OSTAR"});
+    ASSERT_NE(pHost, nullptr);
+    Enter();
+    ConfirmTyped("127.0.0.1");
+    // Escape takes the connecting message away and nothing more: the
+    // connect and join machines go on to the player-name popup.
+    PressKey(SDLK_ESCAPE);
+    EXPECT_EQ(Screen()->GetPopup(), -1);
+    EXPECT_EQ(Active(), static_cast<CEngine*>(Screen()));
+    ASSERT_TRUE(StepUntil([&] { return Screen()->GetPopup() == int32_t(Conn::kNamePanel); })) << pHost->Transcript();
+    EXPECT_TRUE(m_pApp->GetNetwork().IsSessionOpen());
+    EXPECT_FALSE(m_pApp->GetNetwork().IsHost());
+
+    // The host's own name is taken: refused, the name popup under the message.
+    EXPECT_FALSE(ConnButton(Conn::kNamePanel, 7)->IsEnabled()) << "no name typed";
+    Type("OSTAR");
+    ClickAt(Conn::kNamePanel, 7);
+    ASSERT_EQ(Screen()->GetPopupCount(), 2);
+    EXPECT_EQ(Screen()->GetMessageMode(), Conn::kModeNotCreated);
+    EXPECT_EQ(Screen()->GetMessageText(), 18987);
+    PressKey(SDLK_ESCAPE);
+    ASSERT_EQ(Screen()->GetPopup(), int32_t(Conn::kNamePanel));
+    EXPECT_TRUE(m_pApp->GetNetwork().IsSessionOpen()) << "the refusal keeps the session";
+
+    Field(Conn::kNamePanel, 5)->SetText("");
+    ClickAt(Conn::kNamePanel, 5);
+    Type("ARDEN");
+    ClickAt(Conn::kNamePanel, 7);
+    ASSERT_EQ(Active(), static_cast<CEngine*>(m_pApp->GetMultiPlayerScreen()));
+    EXPECT_EQ(m_pApp->GetMultiPlayerScreen()->GetMode(), CScreenMultiPlayer::kStateSetup);
+    EXPECT_TRUE(GameObject()->GetMultiplayerSettings().IsJoining());
+    EXPECT_EQ(Setting("Player Name"), "ARDEN");
+    // The host hears of the player while this program runs its frames.
+    EXPECT_TRUE(StepUntil([&] { return pHost->WaitFor("slot 1 2 ARDEN", 20); })) << pHost->Transcript();
+}
+
+TEST_F(ConnectionJoinHost, ConnectionJoinFlowShowsTheHostsPasswordRefusal)
+{
+    // The address's row carries no password flag: the join goes without
+    // one and the host refuses it for the password.
+    UsePort("47634");
+    std::unique_ptr<CNode> pHost = StartHost({"host", "OSTAR", "GLAIVE"});
+    ASSERT_NE(pHost, nullptr);
+    Enter();
+    ConfirmTyped("127.0.0.1");
+    ASSERT_TRUE(StepUntil([&] { return Screen()->GetMessageMode() != Conn::kModeConnecting; })) << pHost->Transcript();
+    EXPECT_EQ(Screen()->GetMessageMode(), Conn::kModeRefused);
+    EXPECT_EQ(Screen()->GetMessageText(), 18985);
+    EXPECT_EQ(Screen()->GetPopupCount(), 1) << "the connecting message made way";
+    ClickAt(Conn::kOneButtonPanel, 1);
+    EXPECT_EQ(Active(), static_cast<CEngine*>(m_pStart));
+    EXPECT_FALSE(m_pApp->GetNetwork().IsSessionOpen());
+}
+
+TEST_F(ConnectionJoinHost, ConnectionJoinFlowWaitsOnASilentAddressUntilAbandoned)
+{
+    // Nobody hosts at the port: the join stays pending, frame after frame,
+    // until the connecting message's button abandons it.
+    UsePort("47635");
+    Enter();
+    ConfirmTyped("127.0.0.1");
+    ASSERT_TRUE(StepUntil([&] { return Screen()->IsJoinRequested(); }));
+    for (int n = 0; n < 50; n++) {
+        Step();
+        SDL_Delay(20);
+    }
+    EXPECT_TRUE(Screen()->IsJoinRequested()) << "still pending after a second";
+    EXPECT_EQ(Screen()->GetPopup(), int32_t(Conn::kOneButtonPanel));
+    EXPECT_EQ(Screen()->GetMessageMode(), Conn::kModeConnecting);
+    ClickAt(Conn::kOneButtonPanel, 1);
+    EXPECT_FALSE(Screen()->IsJoinRequested());
+    EXPECT_EQ(Screen()->GetPopup(), -1);
+    EXPECT_EQ(Active(), static_cast<CEngine*>(Screen())) << "TCP/IP stays on the screen";
+    for (int n = 0; n < 3; n++)
+        Step();
+    EXPECT_EQ(Screen()->GetPopup(), -1) << "no late outcome of the abandoned join";
 }
 
 }  // namespace connection_screen_test

@@ -21,7 +21,7 @@
 #include "screens/ScreenParty.h"
 #include "screens/record/ScreenRecord.h"
 #include "screens/ScreenSplash.h"
-#include "screens/ScreenStore.h"
+#include "screens/store/ScreenStore.h"
 #include "screens/spells/ScreenWizSpell.h"
 #include "screens/worldmap/ScreenWorldMap.h"
 #include "screens/chargen/ScreenCharGen.h"

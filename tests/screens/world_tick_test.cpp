@@ -101,7 +101,7 @@ TEST_F(WorldTickSteps, InactiveTicksRunTheWorldButNotTheInterface)
     const int32_t nMember = MakeParty({0})[0];
     m_pWorld->RestartBoredTimer(0);
     m_pWorld->SetAutoPause(nMember, -1, 0, -1);
-    m_pWorld->PlayNamedMovie("OSTMOVIE", true, false);
+    m_pWorld->PlayNamedMovie(CResRef() = "OSTMOVIE", 0, 1);
     Ticks(4, false);
     // The clock ran until the auto-pause stopped it; the movie was started
     // and the bored timer was left alone.
@@ -231,10 +231,10 @@ TEST_F(WorldTickHost, AClientNeverUnloadsNorRunsTheHostsRequests)
     CGameArea* pArea = LoadAreaAs(1, "OSTAR2");
     pArea->OnPartyMemberEnter();
     pArea->OnPartyMemberLeave();
-    m_pWorld->GetHostRequests().m_bTravel = 1;
+    m_pWorld->QueueTravelRequest(102, 4);
     Ticks(20);
     EXPECT_EQ(m_pGame->GetArea(1), pArea);
-    EXPECT_EQ(m_pWorld->GetHostRequests().m_bTravel, 1);
+    EXPECT_EQ(m_pWorld->GetTravelRequest().m_bPending, 1);
     EXPECT_EQ(m_pWorld->GetAreaUnloadingSteps(), 0);
 }
 
@@ -242,15 +242,15 @@ TEST_F(WorldTickHost, TheHostRunsTheRequestsAndItsIdleAreaExchange)
 {
     OpenSession(0);
     Run();
-    m_pWorld->GetHostRequests().m_bTravel = 1;
+    m_pWorld->QueueTravelRequest(102, 4);
     Ticks(1);
-    EXPECT_EQ(m_pWorld->GetHostRequests().m_bTravel, 0);
+    EXPECT_EQ(m_pWorld->GetTravelRequest().m_bPending, 0);
     EXPECT_EQ(m_pWorld->GetAreaUnloadingSteps(), 1);
     // Not while a dialog mode holds the screen.
-    m_pWorld->GetHostRequests().m_bTravel = 1;
+    m_pWorld->QueueTravelRequest(102, 4);
     m_pGame->GetGameMode().m_nMode = CGameMode::kModeDialog;
     Ticks(1);
-    EXPECT_EQ(m_pWorld->GetHostRequests().m_bTravel, 1);
+    EXPECT_EQ(m_pWorld->GetTravelRequest().m_bPending, 1);
 }
 
 TEST_F(WorldRemarkChooser, AFailedRollIsRolledAgainNextTickAPassedOneNot)

@@ -7,7 +7,7 @@
 #include "multiplayer/Network.h"
 #include "resource/Res.h"
 #include "screens/inventory/ScreenInventory.h"
-#include "screens/ScreenStore.h"
+#include "screens/store/ScreenStore.h"
 #include "screens/world/ScreenWorld.h"
 #include "screens/worldmap/ScreenWorldMap.h"
 #include "ui/GameCursor.h"

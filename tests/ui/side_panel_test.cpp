@@ -5,7 +5,7 @@
 
 #include "screens/help/ScreenHelp.h"
 #include "screens/inventory/ScreenInventory.h"
-#include "screens/ScreenStore.h"
+#include "screens/store/ScreenStore.h"
 #include "screens/message_lines.h"
 #include "screens/multiplayer/ScreenMultiPlayer.h"
 #include "side_columns_fixture.h"

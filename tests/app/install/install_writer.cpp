@@ -8,6 +8,7 @@
 #include "app/install/options_resources.h"
 #include "app/install/spell_resources.h"
 #include "app/install/record_resources.h"
+#include "app/install/chargen_resources.h"
 #include "app/install/save_resources.h"
 #include "app/install/start_resources.h"
 #include "app/install/world_resources.h"
@@ -204,7 +205,9 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
     std::filesystem::create_directories(root / "data", error);
     std::filesystem::create_directories(root / "override", error);
 
-    std::vector<Bytes> files = {TextBytes(kSchema), TextBytes(kThemeSql), TextBytes(kThemeGui),
+    // The schema with the portraits that character generation lists.
+    const std::string strSchema = std::string(kSchema) + chargen_resources::kPortraitSchema;
+    std::vector<Bytes> files = {TextBytes(strSchema), TextBytes(kThemeSql), TextBytes(kThemeGui),
                                 TextBytes(kSongList), TextBytes(ChannelTable()), TextBytes(kTriggerObjects),
                                 ColorGradients(), LocatorCells(), area_writer::Write(area_fixture::MakeArea())};
     std::vector<KeyEntry> entries = {
@@ -238,6 +241,7 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
     map_resources::AddMapResources(files, entries);
     world_resources::AddWorldResources(files, entries);
     connection_resources::AddConnectionResources(files, entries);
+    chargen_resources::AddCharGenResources(files, entries);
     dialog_resources::AddDialogResources(files, entries);
     for (const char* pszName : {"GUIW", "GUIW10"}) {
         entries.push_back({pszName, kTypeChu, MakeLocator(0, 0, uint32_t(files.size()))});
@@ -257,6 +261,7 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
     save_resources::AddSaveStrings(strings);
     mp_resources::AddMultiPlayerStrings(strings);
     connection_resources::AddConnectionStrings(strings);
+    chargen_resources::AddCharGenStrings(strings);
     dialog_resources::AddDialogStrings(strings);
     strings[17572].flags |= 2;
     strings[17572].sound = "COINCLNK";

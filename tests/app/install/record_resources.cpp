@@ -48,14 +48,6 @@ const CPopupControls kPopups[] = {
     {24, {2}, 0, 1},
 };
 
-chu_writer::Control TextButton(uint32_t nId, const Place& p)
-{
-    chu_writer::Control c = chu_writer::Button(nId, uint16_t(p.x), uint16_t(p.y), uint16_t(p.w), uint16_t(p.h),
-                                               "OSTBUTN", 0, 1);
-    c.tail[30 - 14] = 3;  // the disabled frame
-    return c;
-}
-
 chu_writer::Window PanelAt(uint32_t nPanel, const char* pszMosaic)
 {
     const Place p = PanelPlace(nPanel);
@@ -144,6 +136,14 @@ constexpr RecordString kTokenStrings[] = {
 };
 
 }  // namespace
+
+chu_writer::Control TextButton(uint32_t nId, const Place& p)
+{
+    chu_writer::Control c = chu_writer::Button(nId, uint16_t(p.x), uint16_t(p.y), uint16_t(p.w), uint16_t(p.h),
+                                               "OSTBUTN", 0, 1);
+    c.tail[30 - 14] = 3;  // the disabled frame
+    return c;
+}
 
 Place PanelPlace(uint32_t nPanel)
 {

@@ -23,6 +23,7 @@
 
 #include "app/install/start_resources.h"
 #include "game/gam_writer.h"
+#include "ui/chu_writer.h"
 
 namespace record_resources {
 
@@ -35,6 +36,8 @@ constexpr const char* kSecondPortrait = "OSTKELDM";
 constexpr uint32_t kPortraitTop = 0x2080D0u, kPortraitBottom = 0x2080D0u;
 
 Place PanelPlace(uint32_t nPanel);
+// A button of the screens' panel files on OSTBUTN, with its disabled frame.
+chu_writer::Control TextButton(uint32_t nId, const Place& p);
 // A control's place inside its panel.
 Place ControlPlace(uint32_t nPanel, uint32_t nControl);
 

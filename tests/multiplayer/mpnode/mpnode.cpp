@@ -1,14 +1,15 @@
 // A headless peer: hosts or joins a session through the session object and
 // prints a line per event; commands come on standard input.
 //
-//   mpnode host <name> [password]        hosts at the default port
-//   mpnode join <address> <name> [password]
+//   mpnode [<option>=<value>]... host <name> [password]
+//   mpnode [<option>=<value>]... join <address> <name> [password]
 //   mpnode chat [<option>=<value>]... host <name> [password]
 //   mpnode chat [<option>=<value>]... join <session name> <name> [password]
 //
-// "chat" takes the chat service in place of direct IP; each option given
-// after it overrides one of section "Multiplayer" ("Chat Port=5300"). Its
-// joiner waits for the session to be listed, printing "listed <name>
+// Each option given before the mode overrides one of section "Multiplayer"
+// ("Port=47631" hosts there, and a joiner's address without a port reaches
+// it; "Chat Port=5300"). "chat" takes the chat service in place of direct
+// IP. Its joiner waits for the session to be listed, printing "listed <name>
 // <room address>", and joins it with the password given.
 //
 // Lines printed: "hosted", "joined", "refused <reason>", "me <id>",
@@ -322,17 +323,15 @@ void ReportSlots(CNetwork& network, uint32_t seen[CNetwork::kMaxPlayers])
 int main(int nArgs, char** ppArgs)
 {
     // "chat" and its options come first; the mode and its arguments follow.
-    int nFirst = 1;
     const bool bChat = nArgs > 1 && strcmp(ppArgs[1], "chat") == 0;
-    if (bChat) {
-        nFirst = 2;
-        while (nFirst < nArgs && strchr(ppArgs[nFirst], '=') != nullptr)
-            nFirst++;
-    }
+    const int nOptions = bChat ? 2 : 1;
+    int nFirst = nOptions;
+    while (nFirst < nArgs && strchr(ppArgs[nFirst], '=') != nullptr)
+        nFirst++;
     const int nModeArgs = nArgs - nFirst;
     char** ppMode = ppArgs + nFirst;
     if (nModeArgs < 2 || (strcmp(ppMode[0], "host") != 0 && (strcmp(ppMode[0], "join") != 0 || nModeArgs < 3))) {
-        fprintf(stderr, "usage: mpnode [chat [option=value]...] host <name> [password] | join <address> <name> "
+        fprintf(stderr, "usage: mpnode [chat] [option=value]... host <name> [password] | join <address> <name> "
                         "[password]\n");
         return 2;
     }
@@ -348,7 +347,7 @@ int main(int nArgs, char** ppArgs)
              "CREATE TABLE options( section string, name string, value string );"
              "ALTER TABLE options ADD( override TEMP string );"
              "FUNCTION global UPDATE OR INSERT INTO gui SET name=$1, value=?2 WHERE name like $1;");
-    for (int i = 2; i < nFirst; i++) {
+    for (int i = nOptions; i < nFirst; i++) {
         const std::string option = ppArgs[i];
         const size_t nEquals = option.find('=');
         WriteOption("Multiplayer", option.substr(0, nEquals).c_str(), option.substr(nEquals + 1).c_str(), true);

@@ -32,6 +32,17 @@ public:
     void OpenStore(const CObjectSpecifier& proprietor, const CObjectSpecifier& customer, const CResRef& store);
     // Forgets the open store.
     void ResetStore();
+    // The visit ends: the open store is forgotten and the store-open flag
+    // cleared in every case (writing the store back and the customer's
+    // in-store flag come with the screen's own work). The closes so far.
+    void CloseStore();
+    int32_t GetCloseCount() const { return m_nCloses; }
+    // The main panel a store of its type opens on: tavern 8, inn 7, temple
+    // 9, type 4 none (-1), any other 2; -1 while none is open.
+    int32_t GetDefaultPanel() const;
+    // The panel shown as the main panel; its lists are rebuilt.
+    void SetMainPanel(int32_t nPanelId);
+    int32_t GetMainPanel() const { return m_nMainPanel; }
     // The visited store's name, empty while none is open.
     const CResRef& GetStoreResRef() const { return m_storeName; }
     // The working copy of the visited store; null while none is open. The
@@ -50,4 +61,6 @@ private:
     CObjectSpecifier m_customer;      // who trades
     uint8_t m_bStoreOpen = 0;         // a store is open
     int32_t m_nListRebuilds = 0;      // list rebuilds made
+    int32_t m_nMainPanel = -1;        // the main panel's id; -1 none
+    int32_t m_nCloses = 0;            // visits closed
 };

@@ -82,16 +82,12 @@ void AddDialogResources(std::vector<Bytes>& files, std::vector<KeyEntry>& entrie
 
 void AddDialogStrings(std::vector<tlk_writer::Entry>& strings)
 {
-    // The texts of the dialogs and the words the dialog tokens take.
+    // The texts of the dialogs and the words the dialog tokens take (the
+    // other gendered words come with the character generation's texts).
     const std::pair<uint32_t, const char*> texts[] = {
-        {kGreetingText, "Well met, <GABBER>."}, {kFarewellText, "Farewell."},
-        {4388, "day"},        {4389, "night"},       {4390, "morning"},     {4391, "afternoon"},
-        {4392, "evening"},    {27473, "sir"},        {27475, "madam"},      {27476, "boy"},
-        {27477, "girl"},      {27478, "brother"},    {27479, "sister"},     {27480, "lord"},
-        {27481, "lady"},      {27482, "male"},       {27483, "female"},     {27484, "he"},
-        {27485, "she"},       {27486, "his"},        {27487, "her"},        {27488, "him"},
-        {27489, "man"},       {27490, "woman"},      {70567, "son"},        {70568, "daughter"},
-        {101, "human"},
+        {kGreetingText, "Well met, <GABBER>."}, {kFarewellText, "Farewell."}, {4388, "day"},
+        {4389, "night"}, {4390, "morning"}, {4391, "afternoon"}, {4392, "evening"},
+        {27482, "male"}, {27483, "female"}, {101, "human"},
     };
     for (const auto& [nStrref, pszText] : texts) {
         if (strings.size() <= nStrref)

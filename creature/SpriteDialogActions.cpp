@@ -333,18 +333,19 @@ bool CGameSprite::StartDialogWith(int16_t nId, const CResRef& dialog, CGameSprit
     CScreenWorld* pWorld = WorldScreen();
     if (pWorld == nullptr)
         return false;
+    const CString strDialog = dialog.GetResRefStr();
     switch (nId) {
     case kActionPlayerTalkTo:
-        return pWorld->StartDialog(dialog, this, &target, 1, 0, 0, 0);
+        return pWorld->StartDialog(this, &target, 1, 0, strDialog, 0, 0) != 0;
     case kActionInteract:
-        return pWorld->StartDialog(dialog, &target, this, 0, 1, 0, 0);
+        return pWorld->StartDialog(&target, this, 0, 1, strDialog, 0, 0) != 0;
     case kActionDialogExtra:
-        return pWorld->StartDialog(dialog, &target, this, 0, 0, 1, 0);
+        return pWorld->StartDialog(&target, this, 0, 0, strDialog, 1, 0) != 0;
     case 293:
     case 294:
-        return pWorld->StartDialog(dialog, &target, this, 0, 0, 0, GetCurrentAction().GetInt3());
+        return pWorld->StartDialog(&target, this, 0, 0, strDialog, 0, uint32_t(GetCurrentAction().GetInt3())) != 0;
     default:
-        return pWorld->StartDialog(dialog, &target, this, 0, 0, 0, 0);
+        return pWorld->StartDialog(&target, this, 0, 0, strDialog, 0, 0) != 0;
     }
 }
 

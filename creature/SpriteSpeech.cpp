@@ -199,7 +199,7 @@ void CGameSprite::BreakDialog(bool bAtOnce)
             else if ((nFlags & kDialogThenAction179) != 0)
                 replaceActions(kAction179, 0);
         }
-        pWorld->EndDialog();
+        pWorld->EndDialog(0, 0);
     } else if (m_nDialogWait == 1 || m_nDialogWait == 2) {
         PostMessage(new CMessageSetDialogMode(0, uint16_t(m_nDialogWait), GetId(), GetId()));
     }

@@ -91,3 +91,5 @@ ostrel_fuzzer(front_tables.cpp LIBS screens game resource)
 # Any bytes as the chapter screen's text table, shown and scrolled.
 ostrel_fuzzer(chapter_text.cpp LIBS screens ui app game)
 target_include_directories(fuzz_chapter_text PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+ostrel_fuzzer(text_tokens.cpp LIBS app screens)
+target_include_directories(fuzz_text_tokens PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -53,6 +53,15 @@ void CMessageStartDialog::Run()
     pFirst->SetDialogPartner(pTarget->GetId());
     CResRef dialog;
     dialog = m_strDialog;
+    // With the world screen's panels loaded and no dialog running, the
+    // message starts the whole dialog mode; the start's own message (and a
+    // machine already in the dialog) only names the parties.
+    CScreenWorld* pWorld = g_pOstrelMesoth->GetWorldScreen();
+    if (pWorld != nullptr && !pWorld->IsInDialog() &&
+        pWorld->GetManager()->GetPanel(uint32_t(CScreenWorld::GetDialogMessagePanelId())) != nullptr) {
+        pWorld->StartDialog(pFirst, pTarget, 0, 0, m_strDialog, 0, m_nFlag);
+        return;
+    }
     pDialog->Load(dialog, uint32_t(pFirst->GetId()), uint32_t(pTarget->GetId()), 0);
 }
 
@@ -68,7 +77,7 @@ void CMessageRequestDialog::Run()
     CResRef dialog;
     dialog = m_str;
     const bool bStarted =
-        bDecides && pWorld != nullptr && pWorld->StartDialog(dialog, pTarget, pSpeaker, 0, 0, 0, 0);
+        bDecides && pWorld != nullptr && pWorld->StartDialog(pTarget, pSpeaker, 0, 0, m_str, 0, 0) != 0;
     const int32_t nSpeaker = pSpeaker->GetId();
     if (g_pOstrelMesoth != nullptr)
         g_pOstrelMesoth->GetObjectMessageHandler().AddMessage(

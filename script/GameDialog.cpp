@@ -477,7 +477,7 @@ void CGameDialog::Step()
             m_nReplyCountdown--;
         if (m_nReplyCountdown < 1) {
             m_nReplyCountdown = kReplyCountdown;
-            pWorld->EndDialog();
+            pWorld->EndDialog(0, 1);
         }
         return;
     }
@@ -497,11 +497,11 @@ void CGameDialog::Step()
     PostObjectMessage(new CMessageDialogReply(m_strName, uint32_t(m_nCurrentState), uint32_t(nReply), m_nNameColor, nOwner,
                                  nOwner));
     if (pTarget == nullptr) {
-        pWorld->EndDialog();
+        pWorld->EndDialog(0, 1);
         return;
     }
     if (!SwitchTo(pTarget->m_dialog, pTarget->m_nState, pOwner)) {
-        pWorld->EndDialog();
+        pWorld->EndDialog(0, 1);
         return;
     }
     if (CGameAIObject* pNewOwner = ResolveOwner()) {

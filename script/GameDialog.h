@@ -223,6 +223,9 @@ public:
     uint32_t GetDialogFlagsLoaded() const { return m_nDialogFlags; }
     bool GetTextSoundFlag() const { return m_bTextSound != 0; }
     uint32_t GetNameColor() const { return m_nNameColor; }
+    // The caller's value handed on with the state messages.
+    void SetSecondFlag(int32_t n) { m_nSecondFlag = n; }
+    int32_t GetSecondFlag() const { return m_nSecondFlag; }
     const CString& GetName() const { return m_strName; }
 
 private:

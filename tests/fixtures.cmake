@@ -8,6 +8,7 @@ set(OSTREL_FIXTURE_SOURCES
   ${PROJECT_SOURCE_DIR}/tests/app/install/mp_resources.cpp
   ${PROJECT_SOURCE_DIR}/tests/app/install/map_resources.cpp
   ${PROJECT_SOURCE_DIR}/tests/app/install/connection_resources.cpp
+  ${PROJECT_SOURCE_DIR}/tests/app/install/dialog_resources.cpp
   ${PROJECT_SOURCE_DIR}/tests/app/install/options_resources.cpp
   ${PROJECT_SOURCE_DIR}/tests/app/install/party_resources.cpp
   ${PROJECT_SOURCE_DIR}/tests/app/install/record_resources.cpp

@@ -48,8 +48,13 @@ public:
     const CResRef& GetPicture() const { return m_resPicture; }
     void SetLineIndex(int32_t nIndex) { m_nLineIndex = nIndex; }
     int32_t GetLineIndex() const { return m_nLineIndex; }
+    // The dialog speaker's portrait (screens/world/WorldDialogControls.cpp):
+    // a new name is stored and redrawn; the object id is stored always.
+    void SetPortrait(const CResRef& portrait, int32_t nObjectId);
+    int32_t GetSpeakerId() const { return m_nSpeakerId; }
 
 private:
+    int32_t m_nSpeakerId = -1;  // the portrait's speaker, for the click
     CResRef m_resPicture;     // the bitmap; empty or "NONE" draws nothing
     int32_t m_nLineIndex = 0;  // the line a click scrolls to
 };

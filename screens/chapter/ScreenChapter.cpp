@@ -768,7 +768,7 @@ void CScreenChapter::EngineDeactivated()
     screen_common::ReleaseMouseCapture(m_manager);
     if (nMode == CGameMode::kModeDialog || nMode == CGameMode::kModeDialogPaused)
         if (CScreenWorld* pWorld = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetWorldScreen() : nullptr)
-            pWorld->EndDialog();
+            pWorld->EndDialog(0, 1);
     if (g_pSoundMixer != nullptr)
         g_pSoundMixer->StartSong(-1, 5, true);
 }

@@ -6,53 +6,21 @@
 #include "game/VisGame.h"
 #include "game/ObjectTable.h"
 #include "screens/movies/ScreenMoviePlayer.h"
+#include "screens/world/WorldDialogControls.h"
 #include "screens/world/WorldPanelControls.h"
 #include "script/GameDialog.h"
 #include "ui/UIControl.h"
 #include "ui/UIPanel.h"
 #include "ui/GameCursor.h"
 
-CScreenWorld::CScreenWorld() : m_pDialog(std::make_unique<CGameDialog>())
+CScreenWorld::CScreenWorld() : m_dialog(std::make_unique<CGameDialog>()), m_pDialog(m_dialog.get())
 {
     InitKeyTableFull(m_keyTable, kKeyCount);
     RegisterWorldPanelClasses();
+    RegisterWorldDialogClasses();
 }
 
 CScreenWorld::~CScreenWorld() = default;
-
-void CScreenWorld::OnDialogButton()
-{
-    if (m_bDialogButtonActive != 0 && m_bNumberedReplies == 0)
-        m_pDialog->ChooseReply(m_nDialogEndChoice);
-}
-
-bool CScreenWorld::StartDialog(const CResRef& dialog, CGameAIObject* pFirst, CGameAIObject* pSecond,
-                               uint8_t bPlayerStarted, uint8_t bInteraction, int32_t nExtra, int32_t nValue)
-{
-    if (pFirst == nullptr || pSecond == nullptr || dialog.IsEmpty())
-        return false;
-    // Built aside, so that a dialog that cannot start leaves the running
-    // conversation as it is.
-    auto pDialog = std::make_unique<CGameDialog>();
-    pDialog->Load(dialog, uint32_t(pFirst->GetId()), uint32_t(pSecond->GetId()), uint32_t(nValue));
-    if (pDialog->GetResRef() != dialog || !pDialog->StartDialog(pSecond))
-        return false;
-    m_pDialog = std::move(pDialog);
-    m_lastDialogStart = CDialogStart{dialog,         pFirst->GetId(), pSecond->GetId(), bPlayerStarted,
-                                     bInteraction,   nExtra,          nValue};
-    m_nDialogsStarted++;
-    return true;
-}
-
-void CScreenWorld::EndDialog()
-{
-    m_pDialog->NotifyEnd();
-    m_pDialog->Stop();
-    m_bDialogButtonActive = 0;
-    m_nPostDialogDelay = 50;
-    m_nDialogEndTime = PauseClock();
-    m_nDialogsEnded++;
-}
 
 void CScreenWorld::ApplyPendingPassedTime(bool bActive)
 {

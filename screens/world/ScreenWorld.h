@@ -439,26 +439,18 @@ public:
 
     // ---- The running conversation ----
     CGameDialog& GetDialog() { return *m_pDialog; }
-    // How the last conversation was started: the first object answers,
-    // the second speaks the dialog's states; the flags the dialog actions
-    // give (a player's order, an interaction, the extra flag) and a value
-    // handed on.
+    // How the last conversation was started: the speaker answers, the
+    // target speaks the dialog's states; the flags the callers give and
+    // the two values handed on.
     struct CDialogStart {
         CResRef m_dialog;
-        int32_t m_nFirstId = -1;
-        int32_t m_nSecondId = -1;
-        uint8_t m_bPlayerStarted = 0;
+        int32_t m_nFirstId = -1;    // the speaker
+        int32_t m_nSecondId = -1;   // the target
+        uint8_t m_bPlayerStarted = 0;  // the hostile test was asked for
         uint8_t m_bInteraction = 0;
-        int32_t m_nExtra = 0;
-        int32_t m_nValue = 0;
+        int32_t m_nExtra = 0;       // value A
+        int32_t m_nValue = 0;       // value B
     };
-    // Starts a conversation in the screen's dialog; false when it cannot
-    // start: an object or the name missing, a dialog that does not load,
-    // or no state whose condition holds for the second object (which then
-    // says its line for that). The mode change and the dialog panel come
-    // with the rest of the screen's conversation work.
-    bool StartDialog(const CResRef& dialog, CGameAIObject* pFirst, CGameAIObject* pSecond, uint8_t bPlayerStarted,
-                     uint8_t bInteraction, int32_t nExtra, int32_t nValue);
     const CDialogStart& GetLastDialogStart() const { return m_lastDialogStart; }
     int32_t GetDialogsStarted() const { return m_nDialogsStarted; }
     // Adds a line with its colours to the message window as DisplayText
@@ -476,12 +468,10 @@ public:
     int16_t GetDialogEndChoice() const { return m_nDialogEndChoice; }
     void SetNumberedReplies(bool b) { m_bNumberedReplies = b ? 1 : 0; }
     bool HasNumberedReplies() const { return m_bNumberedReplies != 0; }
-    void SetDialogButton(bool bActive, const CString& strText) { m_bDialogButtonActive = bActive ? 1 : 0, m_strDialogButton = strText; }
+    // Panel 9's button shows (active, enabled, with the text) or goes.
+    void SetDialogButton(bool bActive, const CString& strText);
     bool IsDialogButtonActive() const { return m_bDialogButtonActive != 0; }
     const CString& GetDialogButtonText() const { return m_strDialogButton; }
-    // The button's click (or its key): the end choice while no numbered
-    // replies are offered.
-    void OnDialogButton();
     // Offered lines in the highlight colour.
     void SetHighlightMode(bool b) { m_bHighlightMode = b ? 1 : 0; }
     bool IsHighlightMode() const { return m_bHighlightMode != 0; }
@@ -489,9 +479,6 @@ public:
     // to the top is shown without it (m_bSuppressNextTopScroll).
     void SetScrollCancel(bool b) { m_bSuppressNextTopScroll = b ? 1 : 0; }
     bool IsScrollCancel() const { return m_bSuppressNextTopScroll != 0; }
-    // Ends the running conversation: the dialog stops and its objects are
-    // told.
-    void EndDialog();
     int32_t GetDialogsEnded() const { return m_nDialogsEnded; }
     // An object stopped taking part in the conversation.
     void OnDialogObjectLeft(uint32_t nId) { m_nDialogObjectLeft = nId; }
@@ -624,7 +611,6 @@ private:
     uint8_t m_bPointerCapture = 0;                    // a control holds the pointer
     uint8_t m_nForcedSurge = 0;                       // forced surge number of the debug keys
     CAreaWeather m_weather;                           // the weather
-    std::unique_ptr<CGameDialog> m_pDialog;           // the running conversation; owned
     int16_t m_nDialogEndChoice = -1;                  // reply the panel's button picks
     int32_t m_bNumberedReplies = 0;                   // numbered replies are offered
     int32_t m_bDialogButtonActive = 0;                // panel 9's button is active and enabled
@@ -942,9 +928,6 @@ public:
     // The console's toggle: bAtPointer aims the console at the object under
     // the pointer, otherwise at none (and with Shift the box empties).
     void ToggleConsole(bool bAtPointer);
-    // The dialog goes on with the panel button's choice.
-    void ChooseDialogReply() { OnDialogButton(); }
-    bool IsInDialog() const;
     static constexpr int32_t kConsolePanel = 6;
     // The panels whose ids a session changes; in a session 18 stands for
     // both 7 and 29.
@@ -1083,4 +1066,76 @@ private:
     CString m_strLastPanelSound;         // what PlayPanelSound played last
     int32_t m_nLastConfirmChoice = -1;   // the popup's last answer
     // ==== end of modal panels ====
+
+    // ==== Dialog mode, text tokens and participants
+    //      (screens/world/ScreenWorldDialog.cpp, ScreenWorldTokens.cpp) ====
+public:
+    static constexpr int32_t kDialogButtonPanel = 9;  // the dialog's own buttons
+    // The dialog's message panel: 29 alone, 31 in a session.
+    static int32_t GetDialogMessagePanelId() { return IsSessionOpen() ? 31 : 29; }
+    // A conversation of the speaker with the target: the name given, else
+    // the target's interaction dialog (bInteraction) or its own dialog. The
+    // action bar gives way to the dialog's panels, the mode becomes 0x502
+    // where the speaker is controlled and 0x182 elsewhere, the clock stops
+    // unless the dialog runs without pausing, and the parties face each
+    // other. 0 when nothing started: no name, a hostile target refusing
+    // (bCheckHostile, allegiance 200 or more), or a first state that cannot
+    // be entered (then the full end runs).
+    int32_t StartDialog(CGameSprite* pSpeaker, CGameSprite* pTarget, uint8_t bCheckHostile, uint8_t bInteraction,
+                        const CString& strDialog, uint32_t nValueA, uint32_t nValueB);
+    // Takes the conversation down; a machine that only watches does so only
+    // with bForce. bRestoreTopLine shows the dialog's last entry first.
+    void EndDialog(uint8_t bForce, uint8_t bRestoreTopLine);
+    // The speaker's portrait on the dialog panel (control 4 of 29; control 6
+    // of 31 and 30 in a session); an empty name clears it.
+    void SetDialogPortrait(const CResRef& portrait, int32_t nObjectId);
+    // The player confirms the highlighted reply (the key and panel 9's button).
+    void ChooseDialogReply();
+    // The panel button's click (or its key): the end choice while no
+    // numbered replies are offered.
+    void OnDialogButton();
+    // A dialog mode is on, or the screen's dialog has a name loaded.
+    bool IsInDialog() const;
+    bool IsDialogLocal() const { return m_bDialogLocal != 0; }
+    bool IsDialogNoPause() const { return m_bDialogNoPause != 0; }
+    bool IsDialogReplyChosen() const { return m_bDialogReplyChosen != 0; }
+    uint16_t GetDialogReply() const { return m_nDialogReply; }
+    void SetDialogReply(uint16_t nReply) { m_nDialogReply = nReply; }
+    void SetDialogReplyBusy(bool b) { m_bDialogReplyBusy = b ? 1 : 0; }
+    const CResRef& GetDialogArea() const { return m_dialogArea; }
+    CPoint GetDialogViewPos() const { return m_dialogViewPos; }
+    CUIControlTextDisplay* GetDialogChatText() const { return m_pDialogChatText; }
+    void SetDialogChatText(CUIControlTextDisplay* pText) { m_pDialogChatText = pText; }
+
+    // The talk-table tokens that describe the speaker, the party and the
+    // time of day, and those of the rule table "TOKENTXT".
+    void SetTextTokens(CGameSprite* pSpeaker);
+    // The objects the running dialog holds, each once; the release tells
+    // each but nSkipId that it left the dialog.
+    void AddDialogParticipant(int32_t nObjectId);
+    void ReleaseDialogParticipants(int32_t nSkipId);
+    const std::vector<int32_t>& GetDialogParticipants() const { return m_dialogParticipants; }
+
+private:
+    // Posts an object message, kept from the other players when bLocalOnly.
+    static void PostDialogMessage(class CObjectMessage* pMessage, bool bLocalOnly);
+    // The dialog's message panel is left for the one to come back to.
+    void RestoreMessagePanelAfterDialog(uint8_t bRestoreTopLine);
+    // The area of the dialog's start comes back into view while loaded.
+    void RestoreDialogArea();
+
+    std::unique_ptr<CGameDialog> m_dialog;         // the screen's own dialog; owned
+    CGameDialog* m_pDialog = nullptr;              // the dialog in use: m_dialog
+    CPoint m_dialogViewPos;                        // view at the start: relative while the dialog runs
+    CResRef m_dialogArea;                          // visible area at the start
+    int32_t m_bDialogNoPause = 0;                  // the dialog leaves the clock running
+    uint8_t m_bDialogLocal = 0;                    // this machine owns the dialog
+    uint8_t m_bDialogWatched = 0;                  // the dialog started here belongs to another machine
+    uint8_t m_bDialogShowedInterface = 0;          // a non-pausing dialog showed the hidden interface
+    uint8_t m_bDialogReplyChosen = 0;              // the local player confirmed a choice
+    uint16_t m_nDialogReply = 65535;               // the highlighted reply
+    int32_t m_bDialogReplyBusy = 0;                // a confirmation does not step the dialog
+    CUIControlTextDisplay* m_pDialogChatText = nullptr;  // the dialog panel's chat lines; its panel owns it
+    std::vector<int32_t> m_dialogParticipants;     // ids the dialog holds, each once
+    // ==== end of dialog mode ====
 };

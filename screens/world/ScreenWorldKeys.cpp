@@ -135,7 +135,6 @@ CString QuickSaveName(const CVisGame& game)
 
 bool CScreenWorld::IsSessionOpen() { return g_pOstrelMesoth != nullptr && g_pOstrelMesoth->GetNetwork().IsSessionOpen(); }
 
-bool CScreenWorld::IsInDialog() const { return m_pDialog != nullptr && !m_pDialog->GetResRef().IsEmpty(); }
 
 int32_t CScreenWorld::FindKeyBinding(uint32_t nKey) const
 {

@@ -323,6 +323,8 @@ TEST_F(DialogActionsTest, StartDialogNowNamesAndFlagsByAction)
         EXPECT_EQ(start.m_nExtra, c.nExtra) << c.nId;
         EXPECT_EQ(start.m_nValue, c.nValue) << c.nId;
         EXPECT_EQ(start.m_bPlayerStarted | start.m_bInteraction, 0) << c.nId;
+        // The started conversation holds the screen until it ends.
+        World().EndDialog(1, 0);
     }
     EXPECT_EQ(pSpeaker->GetLastSoundEntry(), 1);  // the greeting first
 

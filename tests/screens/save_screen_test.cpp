@@ -27,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace lr = load_resources;
-namespace sr = save_resources;
+namespace svr = save_resources;
 using gam_writer::Bytes;
 
 constexpr uint32_t kSaveTicksPerDay = 108000;
@@ -119,7 +119,7 @@ protected:
     }
     void ClickName(uint32_t nControl)
     {
-        const lr::Place panel = Placed(CScreenSave::kNamePanel), c = sr::NameControl(nControl);
+        const lr::Place panel = Placed(CScreenSave::kNamePanel), c = svr::NameControl(nControl);
         Idle();
         Click(panel.x + c.x + 10, panel.y + c.y + 10);
     }
@@ -309,7 +309,7 @@ TEST_F(SaveScreenNames, RefusedNamesShowTheirMessageOverTheNamePanel)
     const std::vector<uint32_t> px = ChooseRow("");
     // The name panel is drawn, its confirm button saying "Save".
     const lr::Place name = Placed(CScreenSave::kNamePanel);
-    EXPECT_EQ(Grey(px, name.x + name.w - 10, name.y + 5), sr::kNameGrey);
+    EXPECT_EQ(Grey(px, name.x + name.w - 10, name.y + 5), svr::kNameGrey);
     EXPECT_EQ(std::string(static_cast<const char*>(Confirm()->GetText())), "Save");
     for (const auto& [pszName, nStrref] : cases) {
         SCOPED_TRACE(pszName);
@@ -367,7 +367,7 @@ TEST_F(SaveScreenOverwrite, CancellingTheNamePanelRestoresTheRowsOwnValues)
     EXPECT_EQ(Label(0, 0x10000010), " 5 days");
     const std::vector<uint32_t> panel = ChooseRow("000000012-Tavern");
     // The panel draws the chosen entry's preview.
-    const lr::Place at = Placed(CScreenSave::kNamePanel), p = sr::NameControl(0);
+    const lr::Place at = Placed(CScreenSave::kNamePanel), p = svr::NameControl(0);
     EXPECT_EQ(Grey(panel, at.x + p.x + p.w / 2, at.y + p.y + p.h / 2), kSavePreviewGrey);
     // The panel shows the running game's time; the entry carries it.
     EXPECT_EQ(Label(1, CScreenSave::kNamePanelLabel), ", 0 days");

@@ -332,7 +332,7 @@ TEST_F(PerceptionTest, BattleCountersCountdownRunsDown)
     uint32_t nStrref = 0;
     auto restOutsideInn = [&] { return m_pGame->CanSaveGame(nStrref, true, false); };
     ASSERT_TRUE(restOutsideInn());
-    world.EndDialog();
+    world.EndDialog(0, 0);
     for (int n = 0; n < 49; n++)
         world.TimerUpdateWorld(n % 2 == 0);
     EXPECT_FALSE(restOutsideInn());

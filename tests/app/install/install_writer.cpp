@@ -3,6 +3,7 @@
 #include "app/install/chapter_resources.h"
 #include "app/install/load_resources.h"
 #include "app/install/connection_resources.h"
+#include "app/install/dialog_resources.h"
 #include "app/install/mp_resources.h"
 #include "app/install/map_resources.h"
 #include "app/install/options_resources.h"
@@ -174,6 +175,8 @@ Bytes WorldPanels()
                                    messagePanel(30, 600, 100, 5), messagePanel(31, 600, 100, 5)};
     for (Window& w : world_resources::ModalPanels())
         windows.push_back(w);
+    // The dialog's panels and controls.
+    dialog_resources::AddDialogPanels(windows);
     return Write(windows);
 }
 
@@ -252,6 +255,7 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
     party_resources::AddPartyResources(files, entries);
     chapter_resources::AddChapterResources(files, entries);
     inventory_resources::AddInventoryResources(files, entries);
+    dialog_resources::AddDialogResources(files, entries);
     for (const char* pszName : {"GUIW", "GUIW10"}) {
         entries.push_back({pszName, kTypeChu, MakeLocator(0, 0, uint32_t(files.size()))});
         files.push_back(WorldPanels());
@@ -274,6 +278,7 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
     party_resources::AddPartyStrings(strings);
     chapter_resources::AddChapterStrings(strings);
     inventory_resources::AddInventoryStrings(strings);
+    dialog_resources::AddDialogStrings(strings);
     strings[17572].flags |= 2;
     strings[17572].sound = "COINCLNK";
     return WriteFile(root / "data" / "startup.bif", WriteBif(files, {})) &&

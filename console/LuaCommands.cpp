@@ -100,25 +100,28 @@ CString RecordName(const CString& strName)
 }
 
 // The table a scope names: the game's, the creature's under the pointer, or
-// a loaded area's.
+// a loaded area's. The scripts' own lookup serves, asked of the creature for
+// LOCALS and of the area's script object otherwise; only the scripts' name
+// for an object's own area is taken here as an area's name like any other.
 CVariableTable* ScopeTable(const CString& strScope)
 {
-    CVisGame* pGame = Game();
-    if (pGame == nullptr)
+    CGameArea* pArea = VisibleArea();
+    if (pArea == nullptr)
         return nullptr;
-    if (strScope == "GLOBAL")
-        return &pGame->GetGlobalVariables();
     if (strScope == "LOCALS") {
-        CGameArea* pArea = VisibleArea();
-        CGameObject* pObject = pArea != nullptr ? Resolve(UnderPointer(*pArea)) : nullptr;
+        CGameObject* pObject = Resolve(UnderPointer(*pArea));
         if (pObject == nullptr || pObject->GetObjectType() != CGameObject::kTypeSprite)
             return nullptr;
-        return &static_cast<CGameSprite*>(pObject)->GetLocalVariables();
+        return static_cast<CGameSprite*>(pObject)->GetVariableScope(strScope);
     }
-    CResRef area;
-    area = strScope;
-    CGameArea* pArea = pGame->GetLoadedArea(area);
-    return pArea != nullptr ? &pArea->GetVariables() : nullptr;
+    if (strScope == "MYAREA") {
+        CResRef name;
+        name = strScope;
+        CGameArea* pNamed = Game()->GetLoadedArea(name);
+        return pNamed != nullptr ? &pNamed->GetVariables() : nullptr;
+    }
+    CGameAIObject* pRunner = pArea->GetScriptRunner();
+    return pRunner != nullptr ? pRunner->GetVariableScope(strScope) : nullptr;
 }
 
 // A script name that cannot leave the folder it is written into.

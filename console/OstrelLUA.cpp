@@ -109,16 +109,21 @@ void* SelfObject(lua_State* L, const char* pszClass, const char* pszFunction)
         return 0;                                   \
     }
 
+// `new`: the class value alone, the errors naming the class. The classes
+// keep no data, so one empty object of each serves every `new`.
+int PushNew(lua_State* L, const char* pszClass, void* pObject)
+{
+    if (!tolua_istype(L, 1, pszClass, true))
+        tolua_error_self(L, pszClass);
+    tolua_checkend(L, 0, pszClass);
+    tolua_pushusertype(L, pObject, pszClass);
+    return 1;
+}
+
 int lua_Console_new(lua_State* L)
 {
-    // The class value alone; the error names the class.
-    if (!tolua_istype(L, 1, kConsoleClass, true))
-        tolua_error_self(L, kConsoleClass);
-    tolua_checkend(L, 0, kConsoleClass);
-    // The classes keep no data: one empty object serves every `new`.
     static CLUAConsole s_console;
-    tolua_pushusertype(L, &s_console, kConsoleClass);
-    return 1;
+    return PushNew(L, kConsoleClass, &s_console);
 }
 OSTREL_CONSOLE_TEXT(DisplayText)
 OSTREL_CONSOLE_TEXT(MoveToArea)
@@ -227,12 +232,8 @@ const luaL_Reg kConsoleFunctions[] = {
 
 int lua_Cheats_new(lua_State* L)
 {
-    if (!tolua_istype(L, 1, kCheatsClass, true))
-        tolua_error_self(L, kCheatsClass);
-    tolua_checkend(L, 0, kCheatsClass);
     static CLUACheats s_cheats;
-    tolua_pushusertype(L, &s_cheats, kCheatsClass);
-    return 1;
+    return PushNew(L, kCheatsClass, &s_cheats);
 }
 OSTREL_CHEAT(VelkorAttacks)
 OSTREL_CHEAT(VelkorDefends)

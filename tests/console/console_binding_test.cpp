@@ -50,13 +50,8 @@ TEST_F(LuaBindingArgs, RefusalsShowTheirMessageAndCallNothing)
         {"CLUACheats:new(C)", "lua: toLua - too many arguments to function 'CLUACheats'."},
         {"C:SetWeather('rain')", "lua: toLua - argument 1 of function 'SetWeather' should be of type 'char'."},
     };
-    for (const Case& c : cases) {
-        message_lines::Clear(*m_pWorld);
-        EXPECT_EQ(Run(c.script), 1) << c.script;
-        const std::vector<std::string> lines = Lines();
-        ASSERT_FALSE(lines.empty()) << c.script;
-        EXPECT_EQ(lines[0], c.message) << c.script;
-    }
+    for (const Case& c : cases)
+        ExpectRefused(c.script, c.message);
     // Nothing was created by the refused CreateItem.
     EXPECT_EQ(m_pMember->GetEquipment().m_items[18], nullptr);
 }
@@ -159,13 +154,8 @@ TEST_F(LuaOptionFields, TheClockFieldsAreReadOnlyAndClassGlobalsReachNoObject)
         {"CGameOptions.m_gore = 1", "lua: toLua - 'self' is not appropriate to function 'm_gore'."},
         {"game:GetOptions(1)", "lua: toLua - too many arguments to function 'GetOptions'."},
     };
-    for (const Case& c : cases) {
-        message_lines::Clear(*m_pWorld);
-        EXPECT_EQ(Run(c.script), 1) << c.script;
-        const std::vector<std::string> lines = Lines();
-        ASSERT_FALSE(lines.empty()) << c.script;
-        EXPECT_EQ(lines[0], c.message) << c.script;
-    }
+    for (const Case& c : cases)
+        ExpectRefused(c.script, c.message);
     message_lines::Clear(*m_pWorld);
     ASSERT_EQ(Run("C:DisplayText(timer.TIME_DAWN)"), 0);
     EXPECT_EQ(Lines(), (std::vector<std::string>{"27000"}));

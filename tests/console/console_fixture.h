@@ -52,6 +52,16 @@ protected:
             lines.emplace_back(static_cast<const char*>(entry.m_strText));
         return lines;
     }
+    // The script is refused: the chunk fails and the first line shown is the
+    // message.
+    void ExpectRefused(const std::string& script, const std::string& message)
+    {
+        message_lines::Clear(*m_pWorld);
+        EXPECT_EQ(Run(script), 1) << script;
+        const std::vector<std::string> lines = Lines();
+        ASSERT_FALSE(lines.empty()) << script;
+        EXPECT_EQ(lines[0], message) << script;
+    }
     std::string Joined()
     {
         std::string all;

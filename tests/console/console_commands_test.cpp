@@ -2,6 +2,7 @@
 // commands acting on the game on screen, read back from the message window
 // and the game's state.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -10,6 +11,8 @@
 #include "console_fixture.h"
 #include "creature/GameSprite.h"
 #include "creature/Item.h"
+#include "console/LuaCommands.h"
+#include "resource/TlkTable.h"
 #include "script/Script.h"
 
 namespace {
@@ -224,4 +227,30 @@ TEST_F(LuaCheatCommands, TheGreatPelkoPlacesTenCreaturesNearTheViewCentre)
     }
     EXPECT_EQ(places.size(), 10u);
     EXPECT_TRUE(Lines().empty()) << Joined();
+}
+
+TEST_F(LuaConsoleCommands, SwitchesCountersAndGold)
+{
+    const uint32_t nRealTime = m_pGame->GetRealTimeCounter();
+    const uint32_t nGold = m_pGame->GetPartyGold();
+    ASSERT_EQ(Run("C:StrrefOn() C:EnableCheatKeys() C:LogMessages() C:AdvanceRealTime(30) C:AddGold(25)"), 0)
+        << Joined();
+    EXPECT_TRUE(g_bStrrefOn);
+    EXPECT_TRUE(m_pWorld->AreCheatKeysEnabled());
+    EXPECT_EQ(g_bLuaLogMessages, 1);
+    EXPECT_EQ(m_pGame->GetRealTimeCounter(), nRealTime + 30);
+    EXPECT_EQ(m_pGame->GetPartyGold(), nGold + 25);
+    ASSERT_EQ(Run("C:StrrefOff() C:EnableCheatKeys(0) C:LogMessages(0) CLUACheats:Midas()"), 0) << Joined();
+    EXPECT_FALSE(g_bStrrefOn);
+    EXPECT_FALSE(m_pWorld->AreCheatKeysEnabled());
+    EXPECT_EQ(g_bLuaLogMessages, 0);
+    EXPECT_EQ(m_pGame->GetPartyGold(), nGold + 525);
+}
+
+TEST_F(LuaCheatCommands, ToviSendsTheSelectionToThePointer)
+{
+    ASSERT_EQ(Run("CLUACheats:Tovi()"), 0) << Joined();
+    RunMessages();
+    const std::vector<int> queue = Queue(*m_pMember);
+    EXPECT_NE(std::find(queue.begin(), queue.end(), 48), queue.end());
 }

@@ -16,7 +16,7 @@ PACKAGES=(cmake ninja-build g++ pkg-config ccache libgtest-dev libgmock-dev libb
           zlib1g-dev lemon libminizip-dev zip libvorbis-dev libsqlite3-dev libsdl2-dev libopenal-dev
           libgl1-mesa-dri libegl-mesa0 libgl-dev imagemagick
           libwebm-dev libvpx-dev libyuv-dev ffmpeg libenet-dev
-          libstrophe-dev libnice-dev openssl prosody coturn)
+          libstrophe-dev libnice-dev openssl prosody coturn liblua5.4-dev)
 FUZZ_PACKAGES=(clang)
 
 install_missing() {

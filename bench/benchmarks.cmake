@@ -338,3 +338,5 @@ target_include_directories(bench_inventory_moves PRIVATE ${PROJECT_SOURCE_DIR}/t
 # The dialog's text tokens for six members and a 40-row token table beside the same SetToken calls alone.
 ostrel_benchmark(text_tokens.cpp LIBS screens app game area creature resource)
 target_include_directories(bench_text_tokens PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# 100,000 console commands called through the script binding package beside a bare C function global with the same tests.
+ostrel_benchmark(console_binding.cpp LIBS console)

@@ -4,6 +4,7 @@
 #include "app/install/connection_resources.h"
 #include "app/install/mp_resources.h"
 #include "app/install/map_resources.h"
+#include "app/install/worldmap_resources.h"
 #include "app/install/options_resources.h"
 #include "app/install/spell_resources.h"
 #include "app/install/record_resources.h"
@@ -33,13 +34,7 @@ gam_writer::Game StartingGame()
 
 std::vector<uint8_t> StartingWorldMap()
 {
-    wmp_writer::Page page;
-    wmp_writer::Area area;
-    area.name = "OSTAR1";
-    area.x = 100;
-    area.y = 80;
-    page.areas.push_back(area);
-    return wmp_writer::Write({page});
+    return worldmap_resources::StartingWorldMap();
 }
 
 Bytes ColorGradients()
@@ -236,6 +231,7 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
     save_resources::AddSaveResources(files, entries);
     mp_resources::AddMultiPlayerResources(files, entries);
     map_resources::AddMapResources(files, entries);
+    worldmap_resources::AddWorldMapResources(files, entries);
     world_resources::AddWorldResources(files, entries);
     connection_resources::AddConnectionResources(files, entries);
     chargen_resources::AddCharGenResources(files, entries);
@@ -258,6 +254,7 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
     mp_resources::AddMultiPlayerStrings(strings);
     connection_resources::AddConnectionStrings(strings);
     chargen_resources::AddCharGenStrings(strings);
+    worldmap_resources::AddWorldMapStrings(strings);
     strings[17572].flags |= 2;
     strings[17572].sound = "COINCLNK";
     return WriteFile(root / "data" / "startup.bif", WriteBif(files, {})) &&

@@ -323,3 +323,5 @@ target_sources(bench_connection_address PRIVATE ${PROJECT_SOURCE_DIR}/screens/co
 # A 200-entry store visited through the world screen's hand-over beside the store screen opening and closing it alone.
 ostrel_benchmark(world_handover.cpp LIBS screens messages app game)
 target_include_directories(bench_world_handover PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+ostrel_benchmark(worldmap_view.cpp LIBS screens app game)
+target_include_directories(bench_worldmap_view PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -645,22 +645,10 @@ bool CScreenWorldMap::DrawMap(const CRect& rDirty)
 
 void CScreenWorldMap::Render()
 {
-    CVidMode* pVidMode = g_pMesoth != nullptr ? g_pMesoth->GetVideoMode() : nullptr;
-    if (pVidMode == nullptr)
-        return;
-    CVisGame* pGame = MapGame();
-    if (pGame != nullptr)
-        pGame->WriteSavePreview();
-    if (CGameArea* pArea = pGame != nullptr ? pGame->GetVisibleArea() : nullptr) {
-        DrawEnableScissor();
-        pArea->Render(pVidMode, pArea->GetKeyScrollDirection());
-        DrawDisableScissor();
-        const CRect rScreen(0, 0, g_draw.nUIWidth, g_draw.nUIHeight);
-        DrawFillRect(rScreen, rScreen, screen_common::kDimColor);
-    }
-    m_manager.Render();
-    // The map control draws the map over its panel.
-    const CRect rControl = MapControlRect();
-    DrawMap(CRect(0, 0, rControl.Width(), rControl.Height()));
-    pVidMode->Flip(true);
+    // The map control's drawing, over the panels.
+    screen_common::RenderSidePanelScreen(*this, [](CScreenBase& screen) {
+        auto& map = static_cast<CScreenWorldMap&>(screen);
+        const CRect rControl = map.MapControlRect();
+        map.DrawMap(CRect(0, 0, rControl.Width(), rControl.Height()));
+    });
 }

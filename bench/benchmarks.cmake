@@ -340,3 +340,5 @@ ostrel_benchmark(text_tokens.cpp LIBS screens app game area creature resource)
 target_include_directories(bench_text_tokens PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 # 100,000 console commands called through the script binding package beside a bare C function global with the same tests.
 ostrel_benchmark(console_binding.cpp LIBS console)
+ostrel_benchmark(worldmap_view.cpp LIBS screens app game)
+target_include_directories(bench_worldmap_view PRIVATE ${PROJECT_SOURCE_DIR}/tests)

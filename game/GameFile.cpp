@@ -18,7 +18,6 @@
 #include "game/VisGame.h"
 #include "multiplayer/MultiplayerMessages.h"
 #include "screens/world/ScreenWorld.h"
-#include "screens/worldmap/ScreenWorldMap.h"
 #include "ui/UIControl.h"
 #include "ui/UIManager.h"
 #include "ui/UIPanel.h"
@@ -94,10 +93,6 @@ bool IsControlActive(CUIPanel* pPanel, uint32_t nControl)
     return pControl != nullptr && pControl->IsActive();
 }
 
-CScreenWorldMap* WorldMapScreen()
-{
-    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetWorldMapScreen() : nullptr;
-}
 
 // A world-screen control by panel and control id; null when the layout
 // lacks it.
@@ -332,8 +327,7 @@ void CVisGame::FillGameFileHeader(CGameFileHeader& header) const
     header.m_nRealTime = uint32_t(m_nRealTime);
     header.m_nZoom = uint32_t(m_nZoom);
     m_gameMode.m_modeArea.GetResRef(header.m_modeArea);
-    if (CScreenWorldMap* pMap = WorldMapScreen())
-        pMap->GetStoredArea().GetResRef(header.m_worldMapArea);
+    m_gameMode.m_pendingArea.GetResRef(header.m_worldMapArea);
     header.m_nModeValue = uint32_t(m_gameMode.m_nModeValue);
     for (int i = 4; i >= 0; i--) {
         header.m_quickFormations[i] = uint16_t(m_gameMode.m_quickFormations[i]);
@@ -441,8 +435,7 @@ bool CVisGame::UnmarshalGameFile(const uint8_t* pData, uint32_t nSize, uint8_t b
     if (bProgress != 0)
         UpdateProgress(0, 1);
     Report(steps.m_nClosing);
-    if (CScreenWorldMap* pMap = WorldMapScreen())
-        pMap->SetStoredArea(ResRefAt(header.m_worldMapArea));
+    m_gameMode.m_pendingArea = ResRefAt(header.m_worldMapArea);
     if (CScreenWorld* pWorld = WorldScreen())
         pWorld->GetWeather().SetStateWord(header.m_nWeather);
 

@@ -41,6 +41,7 @@ public:
     int32_t m_nMode;                      // the game mode; -1 none
     CResRef m_modeArea;                   // area given with a world-map travel
     int32_t m_nModeValue;                 // value stored with m_modeArea
+    CResRef m_pendingArea;                // forced world-map destination; empty none
     uint32_t m_nPartyGold;                // the party's gold
     int16_t m_nFormation;                 // current formation; 1 at construction
     int16_t m_quickFormations[5];         // formations of the five buttons; -1 each

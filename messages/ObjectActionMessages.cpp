@@ -250,7 +250,7 @@ void CMessageSetWorldMapResRef::Run()
         return;
     CResRef name;
     name = m_str;
-    g_pOstrelMesoth->GetWorldMapScreen()->SetTravelResRef(name);
+    CScreenWorldMap::SetPendingArea(name);
 }
 
 // ---- areas by name

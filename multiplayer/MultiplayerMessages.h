@@ -562,6 +562,12 @@ public:
     void SendTravelSelect(uint8_t nKind, int32_t nPlayerId, int32_t nDirection);
     void SendTravelRequest(int32_t nDirection);
     const std::vector<CString>& GetSentTravelRequests() const { return m_travelRequests; }
+    // A client's chosen journey ("saveload AREA link entrance direction
+    // encounter time") and its closing of the map without one ("cancel"),
+    // both for the host (multiplayer/TravelRequests.cpp).
+    void SendTravelSaveLoad(const CResRef& area, int32_t nLink, const CString& strEntrance, int32_t nDirection,
+                            uint8_t bEncounter, int64_t nTime);
+    void SendTravelCancel();
 
     // ---- Movies played for every player (multiplayer/MovieRequests.cpp) ----
     // Until their packets are laid out each send keeps one line ("request

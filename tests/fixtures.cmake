@@ -20,6 +20,7 @@ set(OSTREL_FIXTURE_SOURCES
   ${PROJECT_SOURCE_DIR}/tests/app/install/spell_resources.cpp
   ${PROJECT_SOURCE_DIR}/tests/app/install/start_resources.cpp
   ${PROJECT_SOURCE_DIR}/tests/app/install/world_resources.cpp
+  ${PROJECT_SOURCE_DIR}/tests/app/install/worldmap_resources.cpp
   ${PROJECT_SOURCE_DIR}/tests/area/area_writer.cpp
   ${PROJECT_SOURCE_DIR}/tests/area/ostar1_area.cpp
   ${PROJECT_SOURCE_DIR}/tests/area/search_bitmap.cpp

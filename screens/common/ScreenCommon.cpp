@@ -42,6 +42,11 @@ void BackgroundTick(CScreenBase& screen)
 
 void RenderSidePanelScreen(CScreenBase& screen)
 {
+    RenderSidePanelScreen(screen, nullptr);
+}
+
+void RenderSidePanelScreen(CScreenBase& screen, void (*pfnOverPanels)(CScreenBase&))
+{
     CVidMode* pVidMode = g_pMesoth != nullptr ? g_pMesoth->GetVideoMode() : nullptr;
     if (pVidMode == nullptr)
         return;
@@ -56,6 +61,8 @@ void RenderSidePanelScreen(CScreenBase& screen)
         DrawFillRect(rScreen, rScreen, kDimColor);
     }
     screen.GetManager()->Render();
+    if (pfnOverPanels != nullptr)
+        pfnOverPanels(screen);
     pVidMode->Flip(true);
 }
 

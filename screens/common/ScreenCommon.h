@@ -45,6 +45,9 @@ void BackgroundTick(CScreenBase& screen);
 // black veil, the panels, and the frame's end with the pointer. Without a
 // visible area only the panels go on the cleared frame.
 void RenderSidePanelScreen(CScreenBase& screen);
+// The same with a drawing of the screen's own over its panels, before the
+// frame ends.
+void RenderSidePanelScreen(CScreenBase& screen, void (*pfnOverPanels)(CScreenBase&));
 // The dimming colour over the area: black at half alpha.
 inline constexpr uint32_t kDimColor = 0x80000000u;
 // A button goes down or up on the screen: the pointer's pressed flag

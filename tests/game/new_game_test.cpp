@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/install/worldmap_resources.h"
 #include "creature/Item.h"
 #include "creature/itm_writer.h"
 #include "creature/spl_writer.h"
@@ -56,7 +57,7 @@ TEST_F(NewGameStateTest, StartingGameLoadsFromTheInstallation)
     EXPECT_TRUE(m_pGame->IsFromStartingGame());
     EXPECT_FALSE(m_pGame->IsLoadingGame());
     EXPECT_EQ(m_pGame->GetPartyGold(), 40u);
-    EXPECT_EQ(m_pGame->GetWorldMap().GetAreaCount(0), 1u);
+    EXPECT_EQ(m_pGame->GetWorldMap().GetAreaCount(0), worldmap_resources::kStartingAreas);
     EXPECT_EQ(GameScriptName(), "OSTREL");
     CProgressBar& bar = m_pApp->GetProgressBar();
     EXPECT_EQ(bar.GetTotal(), 8000000);
@@ -136,7 +137,7 @@ TEST_F(NewGameStateTest, LoadGameOfTheExpansionTakesItsMapAndScript)
         const char* pszScript;
         uint32_t nAreas;
     };
-    const Case cases[] = {{5, true, "OSTREL25", 2}, {5, false, "OSTREL25", 0}, {3, true, "OSTREL", 1}};
+    const Case cases[] = {{5, true, "OSTREL25", 2}, {5, false, "OSTREL25", 0}, {3, true, "OSTREL", worldmap_resources::kStartingAreas}};
     for (const Case& c : cases) {
         gam_writer::Game g = install_writer::StartingGame();
         g.gameType = c.nGameType;

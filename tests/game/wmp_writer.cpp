@@ -22,7 +22,7 @@ void PutLink(std::vector<uint8_t>& out, size_t at, const Link& link, uint8_t fil
     Put32(out, at, link.to);
     PutText(out, at + 4, link.entrance, 32);
     Put32(out, at + 36, link.distance);
-    Put32(out, at + 40, 0);
+    Put32(out, at + 40, link.flags);
     for (int i = 0; i < 5; i++)
         PutText(out, at + 44 + 8 * size_t(i), link.encounters[i], 8);
     Put32(out, at + 84, link.chance);

@@ -25,6 +25,7 @@ struct Link {
     std::string entrance;            // at most 32 characters
     std::string encounters[5];       // encounter areas
     uint32_t chance = 0;             // encounter chance
+    uint32_t flags = 0;              // arrival flags: the edge of arrival
 };
 
 struct Area {

@@ -73,7 +73,7 @@ TEST_F(MessageActionTest, WorldScreenCountdownsFlagsAndAreaSettings)
     const CAreaVisibility& seen = m_pArea->GetVisibility();
     for (int32_t n = 0; n < seen.GetWidth() * seen.GetHeight(); n++)
         EXPECT_TRUE(CAreaVisibility::IsTileExplored(seen.GetCellValue(n))) << n;
-    EXPECT_EQ(std::string(m_pApp->GetWorldMapScreen()->GetTravelResRef().GetResRefStr()), "WMAPB");
+    EXPECT_EQ(std::string(CScreenWorldMap::GetPendingArea().GetResRefStr()), "WMAPB");
 }
 
 TEST_F(MessageActionTest, CutsceneAndHiddenInterfaceModes)

@@ -6,6 +6,7 @@
 #include "app/install/dialog_resources.h"
 #include "app/install/mp_resources.h"
 #include "app/install/map_resources.h"
+#include "app/install/worldmap_resources.h"
 #include "app/install/options_resources.h"
 #include "app/install/party_resources.h"
 #include "app/install/spell_resources.h"
@@ -37,13 +38,7 @@ gam_writer::Game StartingGame()
 
 std::vector<uint8_t> StartingWorldMap()
 {
-    wmp_writer::Page page;
-    wmp_writer::Area area;
-    area.name = "OSTAR1";
-    area.x = 100;
-    area.y = 80;
-    page.areas.push_back(area);
-    return wmp_writer::Write({page});
+    return worldmap_resources::StartingWorldMap();
 }
 
 Bytes ColorGradients()
@@ -249,6 +244,7 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
     save_resources::AddSaveResources(files, entries);
     mp_resources::AddMultiPlayerResources(files, entries);
     map_resources::AddMapResources(files, entries);
+    worldmap_resources::AddWorldMapResources(files, entries);
     world_resources::AddWorldResources(files, entries);
     connection_resources::AddConnectionResources(files, entries);
     chargen_resources::AddCharGenResources(files, entries);
@@ -279,6 +275,7 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
     chapter_resources::AddChapterStrings(strings);
     inventory_resources::AddInventoryStrings(strings);
     dialog_resources::AddDialogStrings(strings);
+    worldmap_resources::AddWorldMapStrings(strings);
     strings[17572].flags |= 2;
     strings[17572].sound = "COINCLNK";
     return WriteFile(root / "data" / "startup.bif", WriteBif(files, {})) &&

@@ -74,7 +74,7 @@ constexpr CLevelUpString kLevelUpStrings[] = {
     {5305, "THAC0 gained"},          {5373, "Priest spells"},       {5374, "Wizard spells"},
     {5375, "Backstab gained"},       {5376, "Warrior bonus"},       {5377, "Lore gained"},
     {5378, "Skill points"},          {54409, "Spells known"},       {9588, "Spend your points."},
-    {21639, "Sheet"},                {11960, "Abilities"},          {13955, "Choose"},
+    {21639, "Sheet"},                {11960, "Abilities"},  // 13955 comes with character generation's texts
     {20648, "Items will be unusable."}, {10947, "An item cannot be removed."}, {6457, "Too many weapons."},
     {31972, "Spells are left to pick."}, {17248, "Spend <number> points."}, {14841, "That is the most."},
     {14842, "That is the least."},   {15986, "No more points there."},

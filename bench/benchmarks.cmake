@@ -303,6 +303,9 @@ target_include_directories(bench_screens_record PRIVATE ${PROJECT_SOURCE_DIR}/te
 # Each character-generation popup pushed over the main panel and popped.
 ostrel_benchmark(screens_chargen_flow.cpp LIBS screens app game)
 target_include_directories(bench_screens_chargen_flow PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# The ability roll of a gnome fighter beside a plain loop of the same 3d6 rolls.
+ostrel_benchmark(screens_chargen_points.cpp LIBS screens app game creature)
+target_include_directories(bench_screens_chargen_points PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 # The host's launch alone beside the same save, destroy and load of its game called directly.
 ostrel_benchmark(screens_mp_launch.cpp LIBS screens app game)
 target_include_directories(bench_screens_mp_launch PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -11,7 +11,13 @@
 #include "ui/UIControlHotspot.h"
 #include "ui/UIControlScrollBar.h"
 
-OSTREL_CHARGEN_BUTTON_CLASS(CUIControlButtonCharGenP4C2)   // roll again
+// Roll again; a double click is one more roll.
+class CUIControlButtonCharGenP4C2 : public CUIControlButtonCharGen {
+public:
+    CUIControlButtonCharGenP4C2(CUIPanel* pPanel, const CUIControlRecord& record);
+    void OnLButtonClick(const CPoint& pt) override;
+    void OnLButtonDoubleClick(const CPoint& pt) override { OnLButtonClick(pt); }
+};
 OSTREL_CHARGEN_BUTTON_CLASS(CUIControlButtonCharGenP4C37)  // store the roll
 OSTREL_CHARGEN_BUTTON_CLASS(CUIControlButtonCharGenP4C38)  // recall the stored roll
 

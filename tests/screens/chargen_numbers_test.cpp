@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/install/chargen_resources.h"
+#include "app/install/install_writer.h"
 #include "creature/GameSprite.h"
 #include "screens/chargen/CharGenStepControls.h"
 #include "screens/chargen/ScreenCharGen.h"
@@ -303,6 +305,32 @@ TEST_F(CharGenRacialEnemy, AClickChoosesAndASecondClearsAndScrollingTheChoiceAwa
     // A drag on a track of no length leaves the top where it is.
     pBar->OnScroll();
     EXPECT_GE(CG()->GetHatedRaceTop(), 0);
+}
+
+TEST_F(CharGenRacialEnemy, AListOfFewerThanElevenRowsNeverScrolls)
+{
+    ASSERT_TRUE(install_writer::WriteFile(
+        std::filesystem::path(m_dir.Path()) / "install" / "override" / "HateRace.2da",
+        install_writer::TextBytes(rule_tables::TwoDA(
+            "0", {"VALUE", "RACE", "TEXT"},
+            {{"0", "31001", "120", "31101"}, {"1", "31002", "121", "31102"}, {"2", "31003", "122", "31103"}}))));
+    Begin(12, 1);
+    CG()->PushPopup(Gen::kHatedRacePanel, CG()->GetCreatureId());
+    EXPECT_EQ(CG()->GetHatedRaceCount(), 3);
+    Press(15, 8);
+    EXPECT_EQ(Creature()->GetBaseStats().m_hatedRace, 122);
+    auto* pBar = dynamic_cast<CUIControlScrollBarCharGenP15C1*>(Control(15, 1));
+    ASSERT_NE(pBar, nullptr);
+    pBar->OnScrollDown();
+    pBar->PageDown(10);
+    pBar->OnScroll();
+    EXPECT_EQ(CG()->GetHatedRaceTop(), 0);
+    EXPECT_EQ(Creature()->GetBaseStats().m_hatedRace, 122);
+    // The rows past the list are disabled and name nothing.
+    for (uint32_t nRow = 9; nRow <= 16; nRow++)
+        EXPECT_FALSE(dynamic_cast<CUIControlButton*>(Control(15, nRow))->IsEnabled()) << nRow;
+    Press(15, 9);
+    EXPECT_EQ(Creature()->GetBaseStats().m_hatedRace, 122);
 }
 
 // ---- Thief skills ----

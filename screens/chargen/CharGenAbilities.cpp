@@ -93,8 +93,8 @@ void CScreenCharGen::LoadAbilityTables()
     }
 }
 
-bool CScreenCharGen::RollAbility(CGameSprite& creature, const char* pszMin, const char* pszMax, const char* pszMod,
-                                 uint8_t& nScore, uint8_t& nMinimum, uint8_t& nMaximum)
+CScreenCharGen::CAbilityBounds CScreenCharGen::GetAbilityBounds(CGameSprite& creature, const char* pszMin,
+                                                                 const char* pszMax, const char* pszMod)
 {
     LoadAbilityTables();
     const CObjectSpecifier type = creature.GetAIType();
@@ -102,41 +102,70 @@ bool CScreenCharGen::RollAbility(CGameSprite& creature, const char* pszMin, cons
     const CString strRace = CGameRules::GetRaceString(type.GetRace());
     const uint32_t nKit = creature.GetKitRaw();
     const CString strClass = pGame != nullptr ? pGame->GetRules().GetClassString(type.GetClass(), nKit) : CString();
-    const int32_t nRaceMin = Cell(m_tAbRaceRq, pszMin, strRace), nRaceMax = Cell(m_tAbRaceRq, pszMax, strRace);
-    const int32_t nRaceMod = Cell(m_tAbRaceAd, pszMod, strRace);
-    int32_t nClassMin = Cell(m_tAbClasRq, pszMin, strClass);
-    const int32_t nClassMod = Cell(m_tAbClsMod, pszMod, strClass);
+    CAbilityBounds bounds;
+    bounds.nRaceMin = Cell(m_tAbRaceRq, pszMin, strRace);
+    bounds.nRaceMax = Cell(m_tAbRaceRq, pszMax, strRace);
+    bounds.nRaceMod = Cell(m_tAbRaceAd, pszMod, strRace);
+    bounds.nClassMin = Cell(m_tAbClasRq, pszMin, strClass);
+    bounds.nClassMod = Cell(m_tAbClsMod, pszMod, strClass);
     // A specialist also meets its school's own row.
     if (HasMage(type.GetClass()) && nKit != kNoKit && pGame != nullptr) {
         const int32_t nSchoolMin = Cell(m_tAbClasRq, pszMin, pGame->GetRules().GetClassString(1, nKit));
-        if (nSchoolMin > nClassMin)
-            nClassMin = nSchoolMin;
+        if (nSchoolMin > bounds.nClassMin)
+            bounds.nClassMin = nSchoolMin;
     }
+    return bounds;
+}
+
+bool CScreenCharGen::RollWithin(const CAbilityBounds& b, uint8_t& nScore, uint8_t& nMinimum, uint8_t& nMaximum)
+{
     const int32_t nRoll = RollDice(6, 3, false);
-    const bool bAllowed = nRaceMin <= nRoll + nClassMod && nRoll + nClassMod <= nRaceMax &&
-                          nRoll + nRaceMod + nClassMod >= nClassMin;
-    nScore = ToByte(nRoll + nRaceMod + nClassMod);
-    nMaximum = ToByte(nRaceMax + nRaceMod + nClassMod);
-    const int32_t nRaceFloor = nRaceMin + nRaceMod;
-    nMinimum = ToByte(nClassMin > nRaceFloor ? nClassMin : nRaceFloor);
+    const bool bAllowed = b.nRaceMin <= nRoll + b.nClassMod && nRoll + b.nClassMod <= b.nRaceMax &&
+                          nRoll + b.nRaceMod + b.nClassMod >= b.nClassMin;
+    nScore = ToByte(nRoll + b.nRaceMod + b.nClassMod);
+    nMaximum = ToByte(b.nRaceMax + b.nRaceMod + b.nClassMod);
+    const int32_t nRaceFloor = b.nRaceMin + b.nRaceMod;
+    nMinimum = ToByte(b.nClassMin > nRaceFloor ? b.nClassMin : nRaceFloor);
     return bAllowed;
+}
+
+bool CScreenCharGen::RollAbility(CGameSprite& creature, const char* pszMin, const char* pszMax, const char* pszMod,
+                                 uint8_t& nScore, uint8_t& nMinimum, uint8_t& nMaximum)
+{
+    return RollWithin(GetAbilityBounds(creature, pszMin, pszMax, pszMod), nScore, nMinimum, nMaximum);
 }
 
 void CScreenCharGen::RollAbilities(CGameSprite& creature)
 {
     m_nAbilityPointsLeft = 0;
     CCreatureFileHeader& stats = creature.GetBaseStats();
+    // The tables are read again only when the race, class or kit changed or
+    // a table was loaded since: the attempts and the re-rolls only roll.
+    const CObjectSpecifier current = creature.GetAIType();
+    const uint64_t nGeneration = C2DArray::GetContentGeneration();
+    if (m_bBoundsValid == 0 || m_nBoundsRace != current.GetRace() || m_nBoundsClass != current.GetClass() ||
+        m_nBoundsKit != creature.GetKitRaw() || m_nBoundsGeneration != nGeneration) {
+        for (int n = 0; n < kAbilityCount; n++) {
+            const CString strMin = CString("MIN_") + kAbilityKeys[n], strMax = CString("MAX_") + kAbilityKeys[n],
+                          strMod = CString("MOD_") + kAbilityKeys[n];
+            m_aBounds[n] = GetAbilityBounds(creature, strMin, strMax, strMod);
+        }
+        m_bBoundsValid = 1;
+        m_nBoundsRace = current.GetRace(), m_nBoundsClass = current.GetClass();
+        m_nBoundsKit = creature.GetKitRaw();
+        // Loading the tables for the first time counts as a change.
+        m_nBoundsGeneration = C2DArray::GetContentGeneration();
+    }
+    const CAbilityBounds* bounds = m_aBounds;
     // Tables that allow no roll would hold the player here for ever: after
     // the bound the last roll stands, the sum test included.
     bool bBounded = false;
     for (int32_t nSumTry = 0; nSumTry < kMaxAbilityAttempts && !bBounded; nSumTry++) {
         int32_t nSum = 0;
         for (int n = 0; n < kAbilityCount; n++) {
-            const CString strMin = CString("MIN_") + kAbilityKeys[n], strMax = CString("MAX_") + kAbilityKeys[n],
-                          strMod = CString("MOD_") + kAbilityKeys[n];
             uint8_t nScore = 0;
             int32_t nTry = 0;
-            while (!RollAbility(creature, strMin, strMax, strMod, nScore, m_nAbilityMin[n], m_nAbilityMax[n])) {
+            while (!RollWithin(bounds[n], nScore, m_nAbilityMin[n], m_nAbilityMax[n])) {
                 if (++nTry >= kMaxAbilityAttempts) {
                     bBounded = true;
                     break;

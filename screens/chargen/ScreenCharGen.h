@@ -268,6 +268,13 @@ private:
     void UpdateAbilityPanel(CGameSprite& creature);
     void UpdateHatedRacePanel(CGameSprite& creature);
     void LoadAbilityTables();
+    // One ability's cells of the four tables for the creature's race, class
+    // and school.
+    struct CAbilityBounds {
+        int32_t nRaceMin = 0, nRaceMax = 0, nRaceMod = 0, nClassMin = 0, nClassMod = 0;
+    };
+    CAbilityBounds GetAbilityBounds(CGameSprite& creature, const char* pszMin, const char* pszMax, const char* pszMod);
+    static bool RollWithin(const CAbilityBounds& bounds, uint8_t& nScore, uint8_t& nMinimum, uint8_t& nMaximum);
     void ResetThiefSkillPanel(CGameSprite& creature);
     void UpdateThiefSkillPanel(CGameSprite& creature);
     // The rows of the rule tables' racial-enemy table.
@@ -337,5 +344,10 @@ private:
     // The ability rule tables, read at the first roll.
     C2DArray m_tAbRaceRq, m_tAbRaceAd, m_tAbClasRq, m_tAbClsMod;
     uint8_t m_bAbilityTablesLoaded = 0;
+    // The bounds of the last roll and what they were read for.
+    CAbilityBounds m_aBounds[kAbilityCount];
+    uint8_t m_bBoundsValid = 0, m_nBoundsRace = 0, m_nBoundsClass = 0;
+    uint32_t m_nBoundsKit = 0;
+    uint64_t m_nBoundsGeneration = 0;
     uint32_t m_nUnboundedRolls = 0;
 };

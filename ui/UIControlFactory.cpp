@@ -811,6 +811,11 @@ void CFactoryTable::OtherScreens()
     On(kCharGen, {21}).Row({7}, "CUIControlEditCharGenP5C2");
     On(kCharGen, {24}).Row({{1, 3}}, "CUIControlButtonCharGenP24");
     On(kCharGen, {25}).Row({{2, 4}, 18, 22, 24, 25}, "CUIControlButtonCharGenP25C2");
+    // The generation screen's ability and racial-enemy panels.
+    On(kCharGen, {4}).Row({2}, "CUIControlButtonCharGenP4C2").Row({{16, 27}}, "CUIControlButtonRepeatCharGenP4C16");
+    On(kCharGen, {4}).Row({37}, "CUIControlButtonCharGenP4C37").Row({38}, "CUIControlButtonCharGenP4C38");
+    On(kCharGen, {6}).Row({{11, 18}, {27, 30}}, "CUIControlButtonRepeatCharGenP6C11").Row({32}, "CUIControlScrollBarCharGenP6C32");
+    On(kCharGen, {15}).Row({1}, "CUIControlScrollBarCharGenP15C1").Row({{6, 16}}, "CUIControlButtonToggleCharGenP15C6");
 
     On(kParty, {{0, 1}});
     // The six slot buttons and portraits, and back beside done.

@@ -10,6 +10,7 @@
 #include "game/ClassParts.h"
 #include "game/GameRules.h"
 #include "game/VisGame.h"
+#include "screens/chargen/CharGenStepControls.h"
 #include "screens/chargen/ScreenCharGen.h"
 #include "ui/UIControlRegistry.h"
 #include "ui/UIControlTextEditor.h"
@@ -660,4 +661,5 @@ void RegisterCharGenControlClasses()
     OSTREL_REGISTER_CONTROL(CUIControlButtonToggleCharGenP22C1);
     OSTREL_REGISTER_CONTROL(CUIControlEditCharGenP5C2);
     OSTREL_REGISTER_CONTROL(CUIControlScrollBarCharGenP25C23);
+    RegisterCharGenStepControlClasses();
 }

@@ -23,12 +23,13 @@ public:
     CUIControlButtonCharGen(CUIPanel* pPanel, const CUIControlRecord& record, int32_t nStrref);
 };
 
-#define OSTREL_CHARGEN_BUTTON(T)                                           \
+#define OSTREL_CHARGEN_BUTTON_CLASS(T)                                     \
     class T : public CUIControlButtonCharGen {                             \
     public:                                                                \
         T(CUIPanel* pPanel, const CUIControlRecord& record);               \
         void OnLButtonClick(const CPoint& pt) override;                    \
     };
+#define OSTREL_CHARGEN_BUTTON(T) OSTREL_CHARGEN_BUTTON_CLASS(T)
 OSTREL_CHARGEN_BUTTON(CUIControlButtonCharGenP0C0)   // the eight step buttons
 OSTREL_CHARGEN_BUTTON(CUIControlButtonCharGenP0C8)   // accept
 OSTREL_CHARGEN_BUTTON(CUIControlButtonCharGenP0C11)  // back

@@ -104,7 +104,14 @@ void CScreenCharGen::ResetPopupPanel(uint32_t nPanelId, CGameSprite* pCreature)
         pCreature->SetAITypeEx(type, true, true);
         break;
     case kSchoolPanel: pCreature->SetKitRaw(kNoKit); break;
-    case kHatedRacePanel: pCreature->GetBaseStats().m_hatedRace = 255; break;
+    case kHatedRacePanel:
+        if (!IsImportedCharacter())
+            pCreature->GetBaseStats().m_hatedRace = 255;
+        m_nHatedRaceTop = 0;
+        m_nHatedRaceCount = HatedRaceRows();
+        break;
+    case kAbilityPanel: ResetAbilityPanel(*pCreature); break;
+    case kThiefSkillPanel: ResetThiefSkillPanel(*pCreature); break;
     case kNamePanel:
     case kExportPanel:
         if (auto* pEdit = dynamic_cast<CUIControlEdit*>(pPanel->GetControl(nPanelId == kNamePanel ? kNameEdit : kExportEdit)))
@@ -208,6 +215,9 @@ void CScreenCharGen::UpdatePopupPanel(uint32_t nPanelId, CGameSprite* pCreature)
     case kMultiClassPanel:
     case kSchoolPanel: UpdateToggles(nPanelId, *pCreature); break;
     case kKitPanel: UpdateKitButtons(*pCreature); break;
+    case kAbilityPanel: UpdateAbilityPanel(*pCreature); break;
+    case kHatedRacePanel: UpdateHatedRacePanel(*pCreature); break;
+    case kThiefSkillPanel: UpdateThiefSkillPanel(*pCreature); break;
     default: break;
     }
     switch (nPanelId) {

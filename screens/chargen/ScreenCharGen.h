@@ -212,6 +212,46 @@ public:
     // outside the table reads its default cell.
     static int32_t ReadSpellTableCell(const C2DArray& table, int32_t nSpellLevel, int32_t nWizardLevel);
 
+    // ---- The ability roll and the point panels (CharGenAbilities.cpp,
+    // CharGenPointPanels.cpp) ----
+    // The six abilities in roll order: STR, DEX, CON, INT, WIS, CHA.
+    static constexpr int kAbilityCount = 6;
+    // Attempts of one ability before the last roll stands.
+    static constexpr int32_t kMaxAbilityAttempts = 10000;
+    // count rolls of (rand() % sides) + 1 summed; the lowest taken off when
+    // bDrop is set.
+    static int32_t RollDice(int32_t nSides, int32_t nCount, bool bDrop);
+    // One 3d6 roll of one ability against the race and class tables; the
+    // score and bounds are written whether or not the roll is allowed.
+    bool RollAbility(CGameSprite& creature, const char* pszMin, const char* pszMax, const char* pszMod,
+                     uint8_t& nScore, uint8_t& nMinimum, uint8_t& nMaximum);
+    void RollAbilities(CGameSprite& creature);
+    void ClearStoredAbilities();
+    bool IsStoredAbilitiesEmpty() const;
+    void StoreAbilities(uint8_t nStr, uint8_t nStrBonus, uint8_t nDex, uint8_t nCon, uint8_t nInt, uint8_t nWis,
+                        uint8_t nChr, int32_t nPoints);
+    void RecallAbilities(uint8_t& nStr, uint8_t& nStrBonus, uint8_t& nDex, uint8_t& nCon, uint8_t& nInt,
+                         uint8_t& nWis, uint8_t& nChr, int32_t& nPoints) const;
+    // The record byte of ability n in roll order.
+    static uint8_t& AbilityByte(CGameSprite& creature, int nAbility);
+    int32_t GetAbilityPointsLeft() const { return m_nAbilityPointsLeft; }
+    void SetAbilityPointsLeft(int32_t n) { m_nAbilityPointsLeft = n; }
+    uint8_t GetAbilityMin(int n) const { return m_nAbilityMin[n]; }
+    uint8_t GetAbilityMax(int n) const { return m_nAbilityMax[n]; }
+    // Rolls that hit the attempt bound since the screen was made.
+    uint32_t GetUnboundedRolls() const { return m_nUnboundedRolls; }
+    int32_t GetHatedRaceTop() const { return m_nHatedRaceTop; }
+    void SetHatedRaceTop(int32_t n) { m_nHatedRaceTop = n; }
+    int32_t GetHatedRaceCount() const { return m_nHatedRaceCount; }
+    int32_t GetThiefSkillPointsLeft() const { return m_nThiefSkillPointsLeft; }
+    int32_t GetSkillAtEntry(int n) const { return m_nSkillAtEntry[n]; }
+    int32_t GetSkillTop() const { return m_nSkillTop; }
+    void SetSkillTop(int32_t n) { m_nSkillTop = uint8_t(n < 0 ? 0 : n > 1 ? 1 : n); }
+    void AddThiefSkillPoints(int32_t n) { m_nThiefSkillPointsLeft += n; }
+    // A skill the class may spend points on (by skill index 0-6).
+    static bool IsThiefSkillAvailable(const CGameSprite& creature, int32_t nSkill);
+    bool IsImportedCharacter() const { return m_nImportedMaxHP != 0; }
+
 private:
     void ApplyDone(uint32_t nPanelId, CGameSprite& creature);
     void DoneOnProficiencies(CGameSprite& creature);
@@ -224,6 +264,21 @@ private:
     void UpdateToggles(uint32_t nPanelId, CGameSprite& creature);
     void UpdateKitButtons(CGameSprite& creature);
     void UpdateStartPanel();
+    void ResetAbilityPanel(CGameSprite& creature);
+    void UpdateAbilityPanel(CGameSprite& creature);
+    void UpdateHatedRacePanel(CGameSprite& creature);
+    void LoadAbilityTables();
+    // One ability's cells of the four tables for the creature's race, class
+    // and school.
+    struct CAbilityBounds {
+        int32_t nRaceMin = 0, nRaceMax = 0, nRaceMod = 0, nClassMin = 0, nClassMod = 0;
+    };
+    CAbilityBounds GetAbilityBounds(CGameSprite& creature, const char* pszMin, const char* pszMax, const char* pszMod);
+    static bool RollWithin(const CAbilityBounds& bounds, uint8_t& nScore, uint8_t& nMinimum, uint8_t& nMaximum);
+    void ResetThiefSkillPanel(CGameSprite& creature);
+    void UpdateThiefSkillPanel(CGameSprite& creature);
+    // The rows of the rule tables' racial-enemy table.
+    static uint16_t HatedRaceRows();
     // The Done button of a panel: control 0, or 5 on 15, 6 on 18, 7 on 22.
     static uint32_t DoneButtonOf(uint32_t nPanelId);
     static void FreeList(CStringList*& pList);
@@ -286,4 +341,13 @@ private:
     CString m_sImportName;
     uint32_t m_nStarts = 0;       // StartCharGen calls
     uint8_t m_bStartFailed = 0;   // no creature could be built: hand back
+    // The ability rule tables, read at the first roll.
+    C2DArray m_tAbRaceRq, m_tAbRaceAd, m_tAbClasRq, m_tAbClsMod;
+    uint8_t m_bAbilityTablesLoaded = 0;
+    // The bounds of the last roll and what they were read for.
+    CAbilityBounds m_aBounds[kAbilityCount];
+    uint8_t m_bBoundsValid = 0, m_nBoundsRace = 0, m_nBoundsClass = 0;
+    uint32_t m_nBoundsKit = 0;
+    uint64_t m_nBoundsGeneration = 0;
+    uint32_t m_nUnboundedRolls = 0;
 };

@@ -337,7 +337,7 @@ TEST_F(CharGenDoneRules, DoneFollowsEachPanelsRule)
         {Screen::kGenderPanel, [](CharGenTest& t, bool b) { t.SetType(0, 1, b ? 2 : 0); }},
         {Screen::kMultiClassPanel, [](CharGenTest& t, bool b) { t.SetType(b ? 7 : 2); }},
         {Screen::kSchoolPanel, [](CharGenTest& t, bool b) { t.Creature()->SetKitRaw(b ? 0x40 : 0x4001); }},
-        {Screen::kHatedRacePanel, [](CharGenTest& t, bool b) { t.Creature()->GetBaseStats().m_hatedRace = b ? 3 : 255; }},
+        {Screen::kHatedRacePanel, [](CharGenTest& t, bool b) { t.Creature()->GetBaseStats().m_hatedRace = b ? cg::kFirstHatedRace : 255; }},
         {Screen::kNamePanel, [](CharGenTest& t, bool b) { t.Type(5, 2, b ? " Orsa " : "  "); }},
         {Screen::kExportPanel, [](CharGenTest& t, bool b) { t.Type(21, 7, b ? "Orsa" : ""); }},
     };

@@ -24,6 +24,7 @@
 #include "start_app_fixture.h"
 #include "ui/UIControlLabel.h"
 #include "ui/UIControlTextDisplay.h"
+#include "video/VidMode.h"
 
 namespace {
 

@@ -28,9 +28,9 @@ const CPopup kPopups[] = {
     {1, 0, 6, 5, {2, 3}, {}, {}},
     {2, 0, 14, 13, {2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17}, {10}, {}},
     {3, 0, 13, 11, {2, 3, 4, 5, 6, 7, 8, 9, 10}, {}, {}},
-    {4, 0, 36, 29, {}, {}, {}},
+    {4, 0, 36, 29, {}, {2, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 37, 38}, {}},
     {5, 0, 3, kNone, {}, {}, {2}},
-    {6, 0, 31, kNone, {}, {}, {}},
+    {6, 0, 31, 19, {}, {11, 12, 13, 14, 15, 16, 17, 18, 27, 28, 29, 30}, {}},
     {7, 0, 29, 27, {}, {}, {}},
     {8, 0, 10, 12, {2, 3, 4, 5, 6, 7, 8}, {}, {}},
     {9, 0, 77, kNone, {}, {}, {}},
@@ -39,7 +39,7 @@ const CPopup kPopups[] = {
     {12, 0, 12, 11, {2, 3, 4, 5, 6, 7, 8, 9, 13, 14}, {}, {}},
     {13, 0, 13, kNone, {}, {}, {}},
     {14, kNone, kNone, kNone, {}, {}, {}},
-    {15, 5, 4, 2, {}, {}, {}},
+    {15, 5, 4, 2, {6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, {}, {}},
     {16, 0, 29, kNone, {}, {}, {}},
     {17, 0, 29, kNone, {}, {}, {}},
     {18, 6, 7, kNone, {}, {}, {}},
@@ -51,6 +51,9 @@ const CPopup kPopups[] = {
     {24, kNone, kNone, 0, {}, {1, 2, 3}, {}},
 };
 constexpr uint32_t kMainButtons[] = {8, 11, 13, 15, 16};
+// Points left, the six scores, the total.
+constexpr uint32_t kAbilityLabels[] = {0x10000002, 0x10000003, 0x10000004, 0x10000005, 0x10000006,
+                                       0x10000007, 0x10000008, 0x10000028};
 constexpr uint32_t kStartRowButtons[] = {2, 3, 4};
 constexpr uint32_t kStartButtons[] = {18, 22, 24, 25};
 
@@ -97,6 +100,30 @@ Bytes CharGenPanels()
         }
         windows.push_back(page);
     }
+    // The ability panel's numbers and help spots, the racial enemy's bar.
+    for (Window& page : windows) {
+        if (page.nId == 4) {
+            for (uint32_t nLabel : kAbilityLabels) {
+                const Place p = ControlPlace(4, nLabel);
+                page.controls.push_back(Label(nLabel, uint16_t(p.x), uint16_t(p.y), uint16_t(p.w), uint16_t(p.h),
+                                              kNone, "NORMAL"));
+            }
+            for (uint32_t nSpot = 30; nSpot <= 35; nSpot++)
+                page.controls.push_back(Button(nSpot, 20, uint16_t(80 + 25 * (nSpot - 30)), 60, 20, "", 0, 0));
+        }
+        if (page.nId == 6) {
+            for (uint32_t nLabel = 0x10000000; nLabel <= 0x1000000D; nLabel++) {
+                const Place p = ControlPlace(6, nLabel);
+                page.controls.push_back(Label(nLabel, uint16_t(p.x), uint16_t(p.y), uint16_t(p.w), uint16_t(p.h),
+                                              kNone, "NORMAL"));
+            }
+            for (uint32_t nSpot = 21; nSpot <= 26; nSpot++)
+                page.controls.push_back(Button(nSpot, 20, uint16_t(80 + 25 * (nSpot - 21)), 60, 20, "", 0, 0));
+            page.controls.push_back(ScrollBar(32, 560, 100, 10, 120, "OSTSCRL", kNone));
+        }
+        if (page.nId == 15)
+            page.controls.push_back(ScrollBar(1, 560, 100, 10, 120, "OSTSCRL", kNone));
+    }
     Window start = PanelAt(25, "OSTCGPOP");
     for (uint32_t nId : kStartRowButtons)
         start.controls.push_back(TextButton(nId, ControlPlace(25, nId)));
@@ -137,6 +164,16 @@ constexpr install_writer::ShownString kCharGenStrings[] = {
     {27475, "madam"}, {27477, "boy"}, {27476, "girl"}, {27478, "brother"}, {27479, "sister"},
     {27481, "lord"}, {27480, "lady"}, {27489, "man"}, {27490, "woman"}, {70567, "son"},
     {70568, "daughter"}, {84791, "master"}, {84792, "mistress"},
+    {9582, "Strength: <MINIMUM> to <MAXIMUM>."}, {9584, "Dexterity: <MINIMUM> to <MAXIMUM>."},
+    {9583, "Constitution: <MINIMUM> to <MAXIMUM>."}, {9585, "Intelligence: <MINIMUM> to <MAXIMUM>."},
+    {9586, "Wisdom: <MINIMUM> to <MAXIMUM>."}, {9587, "Charisma: <MINIMUM> to <MAXIMUM>."},
+    {14840, "That ability is at its lowest."}, {14838, "That ability is at its highest."},
+    {14841, "That skill is as high as it goes."}, {14842, "That skill cannot fall further."},
+    {11983, "Thief Skills"}, {17248, "Spend the thief-skill points."},
+    {9597, "Taking from purses unseen."}, {9599, "Finding traps before they spring."},
+    {11982, "Reroll"}, {17373, "Store"}, {17374, "Recall"},
+    {31001, "Barrow-wights"}, {31002, "Mire trolls"}, {31003, "Ash drakes"},
+    {31101, "They walk the barrows."}, {31102, "They haunt the mires."}, {31103, "They nest in ash."},
 };
 
 }  // namespace
@@ -154,6 +191,15 @@ Place ControlPlace(uint32_t nPanel, uint32_t nControl)
         const std::vector<uint32_t> row(std::begin(kMainButtons), std::end(kMainButtons));
         const size_t n = IndexIn(row, nControl);
         return n < row.size() ? Place{20 + 140 * int32_t(n), 600, 130, 40} : Place{0, 0, 0, 0};
+    }
+    if (nPanel == 4) {
+        for (size_t n = 0; n < sizeof(kAbilityLabels) / sizeof(kAbilityLabels[0]); n++)
+            if (kAbilityLabels[n] == nControl)
+                return {100, 80 + 25 * int32_t(n), 120, 20};
+    }
+    if (nPanel == 6 && nControl >= 0x10000000 && nControl <= 0x1000000D) {
+        const int32_t n = int32_t(nControl - 0x10000000);
+        return {n < 8 ? 100 : 200, 70 + 25 * (n % 8), 90, 20};
     }
     if (nPanel == 25) {
         for (size_t n = 0; n < 3; n++)
@@ -205,8 +251,40 @@ void AddCharGenStrings(std::vector<tlk_writer::Entry>& strings)
     for (const install_writer::ShownString& shown : kCharGenStrings) {
         if (strings.size() <= shown.nStrref)
             strings.resize(shown.nStrref + 1, tlk_writer::Entry(0, ""));
-        strings[shown.nStrref] = {1, shown.pszText};
+        // A text that names a token has the token flag.
+        const bool bTokens = std::string(shown.pszText).find('<') != std::string::npos;
+        strings[shown.nStrref] = {uint16_t(bTokens ? 5 : 1), shown.pszText};
     }
+}
+
+std::vector<rule_tables::Table> CharGenTables()
+{
+    using rule_tables::TwoDA;
+    const rule_tables::Row minMax = {"MIN_STR", "MIN_DEX", "MIN_CON", "MIN_INT", "MIN_WIS", "MIN_CHR",
+                                     "MAX_STR", "MAX_DEX", "MAX_CON", "MAX_INT", "MAX_WIS", "MAX_CHR"};
+    const rule_tables::Row mods = {"MOD_STR", "MOD_DEX", "MOD_CON", "MOD_INT", "MOD_WIS", "MOD_CHR"};
+    const rule_tables::Row mins = {"MIN_STR", "MIN_DEX", "MIN_CON", "MIN_INT", "MIN_WIS", "MIN_CHR"};
+    // Racial enemies: rows 0-12, three texts taking turns.
+    std::vector<rule_tables::Row> enemies;
+    for (int n = 0; n < kHatedRaceRows; n++)
+        enemies.push_back({std::to_string(n), std::to_string(31001 + n % 3), std::to_string(kFirstHatedRace + n),
+                           std::to_string(31101 + n % 3)});
+    return {
+        // Humans and elves roll freely; a gnome's strength passes about one
+        // roll in twenty; a half-orc's strength never passes.
+        {"AbRaceRq.2da", TwoDA("0", minMax,
+                               {{"HUMAN", "3", "3", "3", "3", "3", "3", "18", "18", "18", "18", "18", "18"},
+                                {"ELF", "3", "6", "3", "3", "3", "3", "18", "18", "17", "18", "18", "18"},
+                                {"HALFLING", "3", "3", "3", "3", "3", "3", "18", "18", "18", "18", "18", "18"},
+                                {"GNOME", "16", "3", "3", "3", "3", "3", "18", "18", "18", "18", "18", "18"},
+                                {"HALFORC", "19", "3", "3", "3", "3", "3", "18", "18", "18", "18", "18", "18"}})},
+        {"AbRaceAd.2da", TwoDA("0", mods, {{"HUMAN", "0", "0", "0", "0", "0", "0"},
+                                           {"ELF", "0", "1", "-1", "0", "0", "0"}})},
+        {"AbClasRq.2da", TwoDA("0", mins, {{"FIGHTER", "9", "0", "0", "0", "0", "0"},
+                                           {"MAGE", "0", "0", "0", "9", "0", "0"}})},
+        {"AbClsMod.2da", TwoDA("0", mods, {{"FIGHTER", "0", "0", "0", "0", "0", "0"}})},
+        {"HateRace.2da", TwoDA("0", {"VALUE", "RACE", "TEXT"}, enemies)},
+    };
 }
 
 }  // namespace chargen_resources

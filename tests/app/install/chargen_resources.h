@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/install/start_resources.h"
+#include "game/rule_tables.h"
 
 namespace chargen_resources {
 
@@ -37,6 +38,13 @@ extern const char kPortraitSchema[];
 Place PanelPlace(uint32_t nPanel);
 // A control's place inside its panel; (0, 0, 0, 0) for none.
 Place ControlPlace(uint32_t nPanel, uint32_t nControl);
+
+// The racial-enemy table's rows and the race value of its first row (the
+// next rows count up).
+constexpr int kHatedRaceRows = 13;
+constexpr int kFirstHatedRace = 110;
+// The ability and racial-enemy rule tables.
+std::vector<rule_tables::Table> CharGenTables();
 
 void AddCharGenResources(std::vector<Bytes>& files, std::vector<KeyEntry>& entries);
 void AddCharGenStrings(std::vector<tlk_writer::Entry>& strings);

@@ -138,6 +138,10 @@ bool WriteRuleTables(const std::filesystem::path& folder)
         if (!WriteFile(folder / table.file, TextBytes(table.text)))
             return false;
     }
+    for (const rule_tables::Table& table : chargen_resources::CharGenTables()) {
+        if (!WriteFile(folder / table.file, TextBytes(table.text)))
+            return false;
+    }
     return WriteFile(folder / "MONTHS.2da", TextBytes(MonthsTable())) &&
            WriteFile(folder / "YEARS.2da", TextBytes(kYearsTable));
 }

@@ -105,6 +105,8 @@ void CScreenRecord::InitPopupPanel(CUIPanel& panel, CGameSprite* pCreature)
     case kLevelUpPanel: ResetLevelUpPanel(pCreature); break;
     case 7: ResetThiefSkillPanel(pCreature); break;
     case 15: ResetDualClassProficiencyPanel(pCreature); break;
+    // The choice panels.
+    case kSpellPanel: ResetSpellChoicePanel(pCreature); break;
     default: break;
     }
 }
@@ -117,6 +119,8 @@ void CScreenRecord::UpdatePopupPanel(uint32_t nPanelId, CGameSprite* pCreature)
     case kLevelUpPanel: UpdateLevelUpPanel(pCreature); return;
     case 7: UpdateThiefSkillPanel(pCreature); return;
     case 15: UpdateDualClassProficiencyPanel(pCreature); return;
+    // The choice panels.
+    case kSpellPanel: UpdateSpellChoicePanel(pCreature); return;
     case kBiographyPanel: nWheel = 1; break;
     case kBiographyEditPanel: nWheel = 6; break;
     case kClassDescriptionPanel: nWheel = 1; break;

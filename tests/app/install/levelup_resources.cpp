@@ -60,6 +60,12 @@ std::vector<CPlacedControl> Controls()
         for (uint32_t s = 0; s < 5; s++)
             controls.push_back({15, 5 * k + s, {200 + 18 * int32_t(s), y, 16, 16}, C::kStar});
     }
+    // Panel 8: the title and count labels, Done 29 and the 5 x 5 grid.
+    controls.push_back({8, 0x10000017, {20, 0, 220, 18}, C::kLabel});
+    controls.push_back({8, 0x10000018, {250, 0, 60, 18}, C::kLabel});
+    controls.push_back({8, 29, {280, 150, 100, 40}, C::kButton});
+    for (uint32_t n = 0; n < 25; n++)
+        controls.push_back({8, n, ChoiceGridPlace(n), C::kButton});
     return controls;
 }
 
@@ -84,7 +90,14 @@ constexpr CLevelUpString kLevelUpStrings[] = {
 
 Place AllotmentPanelPlace(uint32_t nPanel)
 {
+    if (nPanel == 8)
+        return Place{312, 184, 400, 420};
     return nPanel == 3 ? Place{112, 34, 800, 700} : Place{312, 284, 400, 200};
+}
+
+Place ChoiceGridPlace(uint32_t nButton)
+{
+    return {20 + 44 * int32_t(nButton % 5), 200 + 44 * int32_t(nButton / 5), 40, 40};
 }
 
 Place AllotmentControlPlace(uint32_t nPanel, uint32_t nControl)

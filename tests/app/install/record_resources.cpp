@@ -156,6 +156,7 @@ Place PanelPlace(uint32_t nPanel)
     case 2: return {112, 34, 800, 700};
     case 3:
     case 7:
+    case 8:
     case 15: return levelup_resources::AllotmentPanelPlace(nPanel);
     default: return {312, 284, 400, 200};
     }

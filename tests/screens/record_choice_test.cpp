@@ -1,0 +1,225 @@
+// The record screen's spell and ability choice panel in the running program
+// over the two-member save, with first-level wizard spells of two schools,
+// the hidden-spell table and the school frame in the override folder.
+
+#include <string>
+#include <vector>
+
+#include "app/install/levelup_resources.h"
+#include "app/install/record_resources.h"
+#include "app/install/spell_resources.h"
+#include "app/install/start_resources.h"
+#include "creature/CreatureRecord.h"
+#include "creature/GameSprite.h"
+#include "creature/spl_writer.h"
+#include "game/rule_tables.h"
+#include "record_screen_fixture.h"
+#include "screens/record/RecordChoiceControls.h"
+#include "screens/record/ScreenRecord.h"
+#include "ui/UIControlTextDisplay.h"
+#include "ui/UIPanel.h"
+#include "ui/sdl_events.h"
+
+namespace record_choice_test {
+
+namespace rec = record_resources;
+using start_resources::Place;
+
+constexpr uint32_t kSpecialistKit = 0x40;  // the specialist of school 1
+constexpr uint32_t kNames = spell_resources::kSpellNameStrref;
+
+struct CTestSpell {
+    const char* pszName;
+    uint8_t nSchool;
+    uint32_t nName;       // + kNames
+    uint32_t nExclusion;  // exclusion flags
+};
+// Written as SPWI101 ... in this order; 105 is hidden, 108 final, 109
+// past it. Offered sorted by name: 104, 102, 103, 106, 107, 101.
+const CTestSpell kSpells[] = {
+    {"SPWI101", 1, 5, 0}, {"SPWI102", 2, 2, 0}, {"SPWI103", 2, 2, 0}, {"SPWI104", 2, 1, kSpecialistKit},
+    {"SPWI105", 1, 0, 0}, {"SPWI106", 1, 3, 0}, {"SPWI107", 3, 4, 0}, {"SPWI109", 1, 6, 0},
+};
+const char* const kOffered[] = {"SPWI104", "SPWI102", "SPWI103", "SPWI106", "SPWI107", "SPWI101"};
+
+class RecordChoice : public RecordScreenFixture {
+protected:
+    void SetUp() override
+    {
+        RecordScreenFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const CTestSpell& s : kSpells) {
+            spl_writer::Spell spell = spl_writer::OneAbilitySpell();
+            spell.school = s.nSchool;
+            spell.genericName = kNames + s.nName;
+            spell.icon = "OSSPLI";
+            std::vector<uint8_t> bytes = spl_writer::Write(spell);
+            spl_writer::Put32(bytes, 0x1E, s.nExclusion);
+            spl_writer::Put32(bytes, 0x50, kNames + 100 + s.nName);
+            WriteOverride(std::string(s.pszName) + ".spl", bytes);
+        }
+        WriteOverride("HIDESPL.2da", rule_tables::TwoDA("0", {"IS_HIDDEN", "IS_FINAL"},
+                                                        {{"SPWI105", "1", "0"}, {"SPWI108", "0", "1"}}));
+        WriteOverride("SPELLTIN.bam", start_resources::FrameCells(40, 40, {0xE0}));
+    }
+
+    // A specialist of school 1 about to pick three first-level spells as it
+    // becomes a mage.
+    CGameSprite& OpenSpellPanel()
+    {
+        OpenRecord();
+        CGameSprite& creature = *Creature(0);
+        creature.GetBaseStats().SetKit(kSpecialistKit);
+        Record()->SetDualClassTarget(1);
+        Record()->SetKitValue(int32_t(kSpecialistKit));
+        Record()->SetPanel8Mode(0);
+        Record()->SetSpellLevel(1);
+        Record()->ShowPopup(CScreenRecord::kSpellPanel, &creature);
+        return creature;
+    }
+
+    CUIControlButtonRecordP8C0* Grid(uint32_t n) const
+    {
+        return dynamic_cast<CUIControlButtonRecordP8C0*>(Panel(CScreenRecord::kSpellPanel)->GetControl(n));
+    }
+    std::vector<std::string> Candidates() const
+    {
+        std::vector<std::string> names;
+        const auto& list = Record()->GetCandidateSpells();
+        for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
+            names.push_back(static_cast<const char*>(list.GetNext(pos)->GetResRefStr()));
+        return names;
+    }
+    std::string Message() const
+    {
+        auto* pText = dynamic_cast<CUIControlTextDisplay*>(Panel(CScreenRecord::kSpellPanel)->GetControl(26));
+        CString strLine;
+        if (pText == nullptr || !pText->GetLineText(0, strLine))
+            return "";
+        return static_cast<const char*>(strLine);
+    }
+    static CResRef Spell(const char* psz)
+    {
+        CResRef spell;
+        spell = psz;
+        return spell;
+    }
+    void ClickGrid(uint32_t n)
+    {
+        const Place panel = rec::PanelPlace(CScreenRecord::kSpellPanel);
+        const Place button = levelup_resources::ChoiceGridPlace(n);
+        Idle();
+        Click(panel.x + button.x + 20, panel.y + button.y + 20);
+        Step();
+    }
+};
+
+TEST_F(RecordChoice, SpellChoiceCandidatesSortedByNameSkippingHiddenAndStoppingAtFinal)
+{
+    CGameSprite& creature = OpenSpellPanel();
+    ASSERT_EQ(Record()->GetTopPanelId(), CScreenRecord::kSpellPanel);
+    EXPECT_EQ(Record()->GetSpellsToPick(), 3) << "two and one more for a specialist";
+    const std::vector<std::string> expected(std::begin(kOffered), std::end(kOffered));
+    EXPECT_EQ(Candidates(), expected);
+    // Buttons take the candidates in order; the excluded one is disabled,
+    // the school's two are marked, the rest are empty.
+    for (uint32_t n = 0; n < 25; n++) {
+        CUIControlButtonRecordP8C0* pButton = Grid(n);
+        ASSERT_NE(pButton, nullptr) << n;
+        const std::string name = n < expected.size() ? expected[n] : "";
+        EXPECT_EQ(std::string(static_cast<const char*>(pButton->GetSpell().GetResRefStr())), name) << n;
+        EXPECT_EQ(pButton->IsEnabled(), n >= 1 && n < expected.size()) << n;
+        EXPECT_EQ(pButton->HasSchoolMark(), n == 3 || n == 5) << n;
+    }
+    EXPECT_EQ(std::string(static_cast<const char*>(Grid(1)->GetIcon().GetResRefStr())), "OSSPLB");
+    EXPECT_EQ(Grid(1)->GetToolTipStrref(), int32_t(kNames + 2));
+    // A creature that already knows a spell while levelling up is not
+    // offered it again.
+    creature.AddKnownSpellMage(Spell("SPWI102"), 0);
+    creature.SetLevellingUp(true);
+    Record()->ResetSpellChoicePanel(&creature);
+    EXPECT_EQ(Candidates(), (std::vector<std::string>{"SPWI104", "SPWI103", "SPWI106", "SPWI107", "SPWI101"}));
+    creature.SetLevellingUp(false);
+}
+
+TEST_F(RecordChoice, SpellChoiceSchoolRuleRefusesTheLastOffSchoolPickUntilASchoolSpell)
+{
+    CGameSprite& creature = OpenSpellPanel();
+    ASSERT_EQ(Record()->GetSpellsToPick(), 3);
+    Record()->OnSpellChoiceClick(1);  // SPWI102, off school
+    Record()->OnSpellChoiceClick(2);  // SPWI103, off school
+    EXPECT_EQ(Record()->GetSpellsToPick(), 1);
+    EXPECT_EQ(Record()->GetSchoolPicks(), 0);
+    EXPECT_FALSE(Record()->IsDoneButtonEnabled(&creature));
+    // The last pick must be of the school.
+    Record()->OnSpellChoiceClick(4);  // SPWI107, off school
+    EXPECT_FALSE(Grid(4)->IsSelected());
+    EXPECT_EQ(Record()->GetSpellsToPick(), 1);
+    EXPECT_LT(creature.FindKnownSpellMage(Spell("SPWI107"), 0), 0);
+    CString strRefused;
+    g_pOstrelMesoth->FetchString(strRefused, 33381);
+    EXPECT_EQ(Message(), std::string(static_cast<const char*>(strRefused)));
+    Record()->OnSpellChoiceClick(3);  // SPWI106, of the school
+    EXPECT_TRUE(Grid(3)->IsSelected());
+    EXPECT_EQ(Record()->GetSchoolPicks(), 1);
+    EXPECT_EQ(Record()->GetSpellsToPick(), 0);
+    EXPECT_TRUE(Record()->IsDoneButtonEnabled(&creature));
+    EXPECT_GE(creature.FindKnownSpellMage(Spell("SPWI106"), 0), 0);
+    std::vector<std::string> chosen;
+    for (int n = 0; n < 9; n++)
+        chosen.push_back(static_cast<const char*>(Record()->GetChosenSpell(n).GetResRefStr()));
+    EXPECT_EQ(chosen, (std::vector<std::string>{"SPWI102", "SPWI103", "SPWI106", "", "", "", "", "", ""}));
+
+    // A pick given back is forgotten and its record freed; the free pick
+    // may now go off the school.
+    Record()->OnSpellChoiceClick(2);
+    EXPECT_FALSE(Grid(2)->IsSelected());
+    EXPECT_EQ(Record()->GetSpellsToPick(), 1);
+    EXPECT_LT(creature.FindKnownSpellMage(Spell("SPWI103"), 0), 0);
+    EXPECT_EQ(std::string(static_cast<const char*>(Record()->GetChosenSpell(1).GetResRefStr())), "");
+    Record()->OnSpellChoiceClick(4);
+    EXPECT_TRUE(Grid(4)->IsSelected());
+    EXPECT_EQ(std::string(static_cast<const char*>(Record()->GetChosenSpell(1).GetResRefStr())), "SPWI107");
+    // An excluded spell is never picked.
+    Record()->OnSpellChoiceClick(3);
+    Record()->OnSpellChoiceClick(0);
+    EXPECT_FALSE(Grid(0)->IsSelected());
+    EXPECT_LT(creature.FindKnownSpellMage(Spell("SPWI104"), 0), 0);
+}
+
+TEST_F(RecordChoice, SpellGridDrawnThroughClicks)
+{
+    OpenSpellPanel();
+    ASSERT_EQ(Record()->GetTopPanelId(), CScreenRecord::kSpellPanel);
+    Step();
+    const std::vector<uint32_t> opened = Step();
+    const Place panel = rec::PanelPlace(CScreenRecord::kSpellPanel);
+    // The middle pixel of a button's icon, inside the frame's 2-pixel rim.
+    const auto Centre = [&](const std::vector<uint32_t>& px, uint32_t n) {
+        const Place b = levelup_resources::ChoiceGridPlace(n);
+        return px[size_t(panel.y + b.y + 20) * kWidth + size_t(panel.x + b.x + 20)];
+    };
+    // The two school spells carry the frame over the same icon the others
+    // show; the excluded one is greyed.
+    EXPECT_EQ(Centre(opened, 3), Centre(opened, 5));
+    EXPECT_NE(Centre(opened, 3), Centre(opened, 1));
+    EXPECT_EQ(Centre(opened, 1), Centre(opened, 2));
+    EXPECT_NE(Centre(opened, 0), Centre(opened, 1));
+    // Real clicks select and deselect.
+    ClickGrid(1);
+    EXPECT_TRUE(Grid(1)->IsSelected());
+    EXPECT_EQ(Record()->GetSpellsToPick(), 2);
+    ClickGrid(1);
+    EXPECT_FALSE(Grid(1)->IsSelected());
+    EXPECT_EQ(Record()->GetSpellsToPick(), 3);
+    // The pointer resting on a spell: its button holds the spell's name as
+    // its tooltip.
+    const Place b = levelup_resources::ChoiceGridPlace(3);
+    sdl_events::Push(sdl_events::Motion(panel.x + b.x + 20, panel.y + b.y + 20));
+    for (int n = 0; n < 3; n++)
+        Step();
+    EXPECT_EQ(Grid(3)->GetToolTipStrref(), int32_t(kNames + 3));
+}
+
+}  // namespace record_choice_test

@@ -102,7 +102,7 @@ bool IsSchoolSpell(const CSpellLink& link, const CGameSprite& creature)
 bool LevelHasSchoolSpell(const CGameSprite& creature, int32_t nLevel)
 {
     for (int32_t n = 1; n <= kCandidatesPerLevel; n++) {
-        CSpellLink link(CGameRules::GetWizardSpellResref(nLevel, n));
+        CSpellLink link(CGameRules::GetWizardSpellResref(nLevel, n - 1));
         if (link.IsValid() && IsSchoolSpell(link, creature))
             return true;
     }
@@ -161,7 +161,7 @@ void CScreenRecord::ResetSpellChoicePanel(CGameSprite* pCreature)
     const CGameRules& rules = pGame->GetRules();
     CTypedPtrList<CString*> names{10};
     for (int32_t n = 1; n <= kCandidatesPerLevel; n++) {
-        const CResRef spell = CGameRules::GetWizardSpellResref(m_nSpellLevel, n);
+        const CResRef spell = CGameRules::GetWizardSpellResref(m_nSpellLevel, n - 1);
         if (spell.IsEmpty())
             break;
         const CString strSpell = spell.GetResRefStr();

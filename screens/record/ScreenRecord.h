@@ -281,6 +281,7 @@ public:
     uint16_t GetSchoolPicks() const { return m_nSchoolPicks; }
     void SetKitValue(int32_t n) { m_nKitValue = n; }
     void SetAbilityLevel(uint8_t n) { m_nAbilityLevel = n; }
+    void SetAbilitiesToChoose(int32_t n) { m_nAbilitiesToChoose = n; }
     uint8_t GetChosenAbilityCount() const { return m_nChosenAbilityRows; }
     // The candidate spells of panel 8 in the order offered.
     const CTypedPtrList<CResRef*>& GetCandidateSpells() const { return m_lCandidateSpells; }

@@ -222,4 +222,106 @@ TEST_F(RecordChoice, SpellGridDrawnThroughClicks)
     EXPECT_EQ(Grid(3)->GetToolTipStrref(), int32_t(kNames + 3));
 }
 
+// ---- Abilities ----
+
+class RecordAbilityChoice : public RecordChoice {
+protected:
+    void SetUp() override
+    {
+        RecordChoice::SetUp();
+        if (HasFatalFailure())
+            return;
+        WriteOverride("LUAbbr.2da", rule_tables::TwoDA("*", {"ABBREV"}, {{"FIGHTER", "FI"}}));
+        // Row 0 once, row 1 twice, row 2 needs row 1, row 3 names no
+        // spell, row 4 is for good characters only.
+        WriteOverride("LUFI.2da",
+                      rule_tables::TwoDA("*",
+                                         {"ABILITY", "ICON", "STRREF", "MIN_LEV", "MAX_LEVEL", "NUM_ALLOWED",
+                                          "PREREQUISITE", "EXCLUDED_BY", "ALIGNMENT_RESTRICT"},
+                                         {{"0", "GA_SPWI101", "*", "0", "1", "99", "1", "*", "*", "*"},
+                                          {"1", "GA_SPWI102", "*", "0", "1", "99", "2", "*", "*", "*"},
+                                          {"2", "GA_SPWI103", "*", "0", "1", "99", "1", "GA_SPWI102", "*", "*"},
+                                          {"3", "GA", "*", "0", "1", "99", "1", "*", "*", "*"},
+                                          {"4", "GA_SPWI106", "*", "0", "1", "99", "1", "*", "*", "ALL_EVIL"}}));
+    }
+
+    // A fighter at ability level 5 with two abilities to choose.
+    CGameSprite& OpenAbilityPanel()
+    {
+        OpenRecord();
+        CGameSprite& creature = *Creature(0);
+        CObjectSpecifier type = creature.GetAIType();
+        type.SetClass(2);
+        type.SetAlignment(0x13);  // lawful evil
+        creature.SetAITypeEx(type, true, true);
+        creature.SetLevellingUp(true);
+        Record()->SetPanel8Mode(1);
+        Record()->SetAbilityLevel(5);
+        Record()->SetAbilitiesToChoose(2);
+        Record()->ShowPopup(CScreenRecord::kSpellPanel, &creature);
+        return creature;
+    }
+};
+
+TEST_F(RecordAbilityChoice, AbilityChoiceRowsFollowTheirPrerequisitesAndLimits)
+{
+    CGameSprite& creature = OpenAbilityPanel();
+    ASSERT_EQ(Record()->GetTopPanelId(), CScreenRecord::kSpellPanel);
+    const std::vector<std::string> spells = {"SPWI101", "SPWI102", "SPWI103", "", "SPWI106", ""};
+    for (uint32_t n = 0; n < spells.size(); n++)
+        EXPECT_EQ(std::string(static_cast<const char*>(Grid(n)->GetSpell().GetResRefStr())), spells[n]) << n;
+    // The two-character cell names no spell; the evil character may not
+    // take the good ability; the prerequisite is not held yet.
+    const bool enabled[] = {true, true, false, true, false, false};
+    for (uint32_t n = 0; n < 6; n++)
+        EXPECT_EQ(Grid(n)->IsEnabled(), enabled[n]) << n;
+    Record()->OnAbilityChoiceClick(3);
+    EXPECT_FALSE(Grid(3)->IsSelected()) << "no spell, no pick";
+    EXPECT_EQ(Record()->GetAbilitiesToChoose(), 2);
+
+    // Choosing the prerequisite opens row 2; giving it back takes row 2's
+    // pick back at the next refresh.
+    Record()->OnAbilityChoiceClick(1);
+    EXPECT_TRUE(Grid(2)->IsEnabled());
+    Record()->OnAbilityChoiceClick(2);
+    EXPECT_TRUE(Grid(2)->IsSelected());
+    EXPECT_EQ(Record()->GetAbilitiesToChoose(), 0);
+    Record()->OnAbilityChoiceClick(1);
+    EXPECT_FALSE(Grid(1)->IsSelected());
+    EXPECT_FALSE(Grid(2)->IsSelected());
+    EXPECT_FALSE(Grid(2)->IsEnabled());
+    EXPECT_EQ(Record()->GetAbilitiesToChoose(), 2);
+    EXPECT_EQ(Record()->GetChosenAbilityCount(), 0);
+
+    // An ability held as often as allowed is not offered again.
+    Record()->OnAbilityChoiceClick(0);
+    ASSERT_TRUE(Grid(0)->IsSelected());
+    Record()->ApplyChosenAbilities(&creature);
+    EXPECT_EQ(Record()->CountAbility(&creature, "GA_SPWI101"), 1);
+    Record()->ResetSpellChoicePanel(&creature);
+    Record()->UpdateSpellChoicePanel(&creature);
+    EXPECT_FALSE(Grid(0)->IsEnabled());
+    EXPECT_TRUE(Grid(1)->IsEnabled());
+    creature.SetLevellingUp(false);
+}
+
+TEST_F(RecordAbilityChoice, AbilityChoiceRowsAbsentLeaveTheGridAsItWas)
+{
+    OpenRecord();
+    CGameSprite& creature = *Creature(0);
+    CObjectSpecifier type = creature.GetAIType();
+    type.SetClass(1);  // no table for the mage
+    creature.SetAITypeEx(type, true, true);
+    creature.SetLevellingUp(true);
+    Record()->SetPanel8Mode(1);
+    Record()->SetAbilitiesToChoose(1);
+    Record()->ShowPopup(CScreenRecord::kSpellPanel, &creature);
+    ASSERT_EQ(Record()->GetTopPanelId(), CScreenRecord::kSpellPanel);
+    Grid(0)->SetSpell(Spell("SPWI101"));
+    Record()->UpdateSpellChoicePanel(&creature);
+    EXPECT_EQ(std::string(static_cast<const char*>(Grid(0)->GetSpell().GetResRefStr())), "SPWI101");
+    EXPECT_EQ(Record()->GetAbilitiesToChoose(), 1);
+    creature.SetLevellingUp(false);
+}
+
 }  // namespace record_choice_test

@@ -734,6 +734,7 @@ void CFactoryTable::OtherScreens()
     On(kRecord, {8}).Row({28}, kNothing);
     // The spell and ability grid of panel 8.
     On(kRecord, {8}).Row({{0, 24}}, "CUIControlButtonRecordP8C0");
+    On(kRecord, {16}).Row({{2, 7}}, "CUIControlButtonToggleRecordP16C2");
     On(kRecord, {15}).Row({{66, 73}}, "CUIControlButtonHotspotRecordP15C66");
     On(kRecord, {18})
         .Row({0}, "CUIControlButtonRecordP18C0")

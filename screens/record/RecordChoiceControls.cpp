@@ -2,6 +2,7 @@
 
 #include "screens/record/RecordChoiceControls.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/OstrelMesoth.h"
@@ -19,6 +20,7 @@ namespace record_choice_controls {
 CScreenRecord* Screen() { return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetRecordScreen() : nullptr; }
 
 constexpr int32_t kSchoolMarkAlpha = 0xA0;
+constexpr int32_t kHatedRacePage = 5;  // the most a page moves
 
 }  // namespace record_choice_controls
 
@@ -101,7 +103,61 @@ void CUIControlButtonRecordP8C0::OnLButtonClick(const CPoint& pt)
         pScreen->OnSpellChoiceClick(m_nId);
 }
 
+// ---- The hated-race panel ----
+
+CUIControlButtonToggleRecordP16C2::CUIControlButtonToggleRecordP16C2(CUIPanel* pPanel,
+                                                                     const CUIControlRecord& record)
+    : CUIControlButtonToggle(pPanel, record, kClickLeft)
+{
+}
+
+void CUIControlButtonToggleRecordP16C2::OnLButtonClick(const CPoint& pt)
+{
+    CUIControlButtonToggle::OnLButtonClick(pt);
+    if (CScreenRecord* pScreen = record_choice_controls::Screen())
+        pScreen->OnHatedRaceToggle(m_nId);
+}
+
+CUIControlScrollBarRecordP16C1::CUIControlScrollBarRecordP16C1(CUIPanel* pPanel, const CUIControlRecord& record)
+    : CUIControlScrollBar(pPanel, record)
+{
+}
+
+void CUIControlScrollBarRecordP16C1::OnScroll()
+{
+    if (CScreenRecord* pScreen = record_choice_controls::Screen())
+        pScreen->DragHatedRaceRows(GetThumbOffset(), GetDragRange());
+}
+
+void CUIControlScrollBarRecordP16C1::OnScrollUp(int32_t nAmount)
+{
+    (void)nAmount;
+    if (CScreenRecord* pScreen = record_choice_controls::Screen())
+        pScreen->MoveHatedRaceRows(-1);
+}
+
+void CUIControlScrollBarRecordP16C1::OnScrollDown(int32_t nAmount)
+{
+    (void)nAmount;
+    if (CScreenRecord* pScreen = record_choice_controls::Screen())
+        pScreen->MoveHatedRaceRows(1);
+}
+
+void CUIControlScrollBarRecordP16C1::PageUp(int32_t nLines)
+{
+    if (CScreenRecord* pScreen = record_choice_controls::Screen())
+        pScreen->MoveHatedRaceRows(-std::clamp(nLines, 0, record_choice_controls::kHatedRacePage));
+}
+
+void CUIControlScrollBarRecordP16C1::PageDown(int32_t nLines)
+{
+    if (CScreenRecord* pScreen = record_choice_controls::Screen())
+        pScreen->MoveHatedRaceRows(std::clamp(nLines, 0, record_choice_controls::kHatedRacePage));
+}
+
 void RegisterRecordChoiceControlClasses()
 {
     OSTREL_REGISTER_CONTROL(CUIControlButtonRecordP8C0);
+    OSTREL_REGISTER_CONTROL(CUIControlButtonToggleRecordP16C2);
+    OSTREL_REGISTER_CONTROL(CUIControlScrollBarRecordP16C1);
 }

@@ -7,6 +7,7 @@
 
 #include "resource/ResRef.h"
 #include "ui/UIControlButton.h"
+#include "ui/UIControlScrollBar.h"
 
 // Panel 8, controls 0-24: a wizard spell or a high-level ability to pick.
 // It draws the spell's icon (greyed while not enabled) and, with the school
@@ -28,6 +29,24 @@ private:
     CResRef m_spell;
     CResRef m_icon;
     bool m_bSchoolMark = false;
+};
+
+// Panel 16, toggles 2-7: choose the hated race of the row shown.
+class CUIControlButtonToggleRecordP16C2 : public CUIControlButtonToggle {
+public:
+    CUIControlButtonToggleRecordP16C2(CUIPanel* pPanel, const CUIControlRecord& record);
+    void OnLButtonClick(const CPoint& pt) override;
+};
+
+// Panel 16, control 1: the first hated-race row.
+class CUIControlScrollBarRecordP16C1 : public CUIControlScrollBar {
+public:
+    CUIControlScrollBarRecordP16C1(CUIPanel* pPanel, const CUIControlRecord& record);
+    void OnScroll() override;
+    void OnScrollUp(int32_t nAmount = 1) override;
+    void OnScrollDown(int32_t nAmount = 1) override;
+    void PageUp(int32_t nLines) override;
+    void PageDown(int32_t nLines) override;
 };
 
 void RegisterRecordChoiceControlClasses();

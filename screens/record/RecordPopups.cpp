@@ -107,6 +107,7 @@ void CScreenRecord::InitPopupPanel(CUIPanel& panel, CGameSprite* pCreature)
     case 15: ResetDualClassProficiencyPanel(pCreature); break;
     // The choice panels.
     case kSpellPanel: ResetSpellChoicePanel(pCreature); break;
+    case 16: ResetHatedRacePanel(pCreature); break;
     default: break;
     }
 }
@@ -121,6 +122,7 @@ void CScreenRecord::UpdatePopupPanel(uint32_t nPanelId, CGameSprite* pCreature)
     case 15: UpdateDualClassProficiencyPanel(pCreature); return;
     // The choice panels.
     case kSpellPanel: UpdateSpellChoicePanel(pCreature); return;
+    case 16: UpdateHatedRacePanel(pCreature); return;
     case kBiographyPanel: nWheel = 1; break;
     case kBiographyEditPanel: nWheel = 6; break;
     case kClassDescriptionPanel: nWheel = 1; break;

@@ -288,6 +288,17 @@ public:
     // The spell of chosen-spell record n (0-8), empty when free.
     CResRef GetChosenSpell(int n) const { return n >= 0 && n < 9 ? m_chosenSpells[n].m_spell : CResRef(); }
 
+    // ---- The hated-race panel (RecordDualClassPanels.cpp) ----
+    void ResetHatedRacePanel(CGameSprite* pCreature);
+    void UpdateHatedRacePanel(CGameSprite* pCreature);
+    // Toggle 2-7: the row first row + (id - 2) becomes the hated race.
+    void OnHatedRaceToggle(uint32_t nId);
+    // The first row by nDelta rows, kept within 0..rows - 6.
+    void MoveHatedRaceRows(int32_t nDelta);
+    void DragHatedRaceRows(int32_t nThumb, int32_t nTrack);
+    int32_t GetHatedRaceFirstRow() const { return m_nHatedRaceFirstRow; }
+    uint16_t GetHatedRaceRows() const { return m_nHatedRaceRows; }
+
     // ---- Equipment for a class change (RecordEquipmentCheck.cpp) ----
     // 0 usable, 1 an item becomes unusable, 2 one cannot be taken off, 3 a
     // weapon sits in a weapon slot the class does not have.

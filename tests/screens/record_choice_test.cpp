@@ -91,9 +91,9 @@ protected:
             names.push_back(static_cast<const char*>(list.GetNext(pos)->GetResRefStr()));
         return names;
     }
-    std::string Message() const
+    std::string Message(uint32_t nPanel = CScreenRecord::kSpellPanel, uint32_t nText = 26) const
     {
-        auto* pText = dynamic_cast<CUIControlTextDisplay*>(Panel(CScreenRecord::kSpellPanel)->GetControl(26));
+        auto* pText = dynamic_cast<CUIControlTextDisplay*>(Panel(nPanel)->GetControl(nText));
         CString strLine;
         if (pText == nullptr || !pText->GetLineText(0, strLine))
             return "";
@@ -322,6 +322,67 @@ TEST_F(RecordAbilityChoice, AbilityChoiceRowsAbsentLeaveTheGridAsItWas)
     EXPECT_EQ(std::string(static_cast<const char*>(Grid(0)->GetSpell().GetResRefStr())), "SPWI101");
     EXPECT_EQ(Record()->GetAbilitiesToChoose(), 1);
     creature.SetLevellingUp(false);
+}
+
+// ---- The hated race ----
+
+class RecordHatedRace : public RecordChoice {
+protected:
+    void SetUp() override
+    {
+        RecordChoice::SetUp();
+        if (HasFatalFailure())
+            return;
+        // Nine rows: names "Spell n", race values 100 + n, descriptions.
+        std::vector<rule_tables::Row> rows;
+        for (int n = 0; n < 9; n++)
+            rows.push_back({"R" + std::to_string(n), std::to_string(kNames + uint32_t(n)), std::to_string(100 + n),
+                            std::to_string(kNames + 100 + uint32_t(n))});
+        WriteOverride("HateRace.2da", rule_tables::TwoDA("0", {"NAME", "RACE", "DESC"}, rows));
+    }
+    CUIControlButtonToggleRecordP16C2* Toggle(uint32_t n) const
+    {
+        return dynamic_cast<CUIControlButtonToggleRecordP16C2*>(Panel(16)->GetControl(n));
+    }
+};
+
+TEST_F(RecordHatedRace, HatedRacePanelClearsTheRaceChoosesARowAndStopsWithSixBelow)
+{
+    OpenRecord();
+    CGameSprite& creature = *Creature(0);
+    creature.GetBaseStats().m_hatedRace = 104;
+    Record()->ShowPopup(16, &creature);
+    ASSERT_EQ(Record()->GetTopPanelId(), 16u);
+    EXPECT_EQ(creature.GetBaseStats().m_hatedRace, 255) << "opening clears the race chosen before";
+    EXPECT_EQ(Record()->GetHatedRaceRows(), 9);
+    EXPECT_FALSE(Record()->IsDoneButtonEnabled(&creature));
+    ASSERT_NE(Toggle(2), nullptr);
+    EXPECT_EQ(std::string(static_cast<const char*>(Toggle(2)->GetText())), "Spell 0");
+    // A real click on the second toggle chooses row 1.
+    const Place panel = rec::PanelPlace(16);
+    Step();
+    Idle();
+    Click(panel.x + 40, panel.y + 200 + 32 + 10);
+    Step();
+    EXPECT_EQ(creature.GetBaseStats().m_hatedRace, 101);
+    EXPECT_TRUE(Toggle(3)->IsSelected());
+    EXPECT_FALSE(Toggle(2)->IsSelected());
+    EXPECT_EQ(Message(16, 8), "What spell 1 does.");
+    EXPECT_TRUE(Record()->IsDoneButtonEnabled(&creature));
+    // The rows move down to the last six and no further.
+    for (int n = 0; n < 5; n++)
+        Record()->MoveHatedRaceRows(1);
+    EXPECT_EQ(Record()->GetHatedRaceFirstRow(), 3);
+    EXPECT_EQ(std::string(static_cast<const char*>(Toggle(7)->GetText())), "Spell 8");
+    EXPECT_FALSE(Toggle(3)->IsSelected()) << "row 1 is out of sight";
+    // A drag on a bar without a track keeps the first row; with one it
+    // takes its share of the rows.
+    Record()->DragHatedRaceRows(40, 0);
+    EXPECT_EQ(Record()->GetHatedRaceFirstRow(), 3);
+    Record()->DragHatedRaceRows(0, 100);
+    EXPECT_EQ(Record()->GetHatedRaceFirstRow(), 0);
+    Record()->DragHatedRaceRows(50, 100);
+    EXPECT_EQ(Record()->GetHatedRaceFirstRow(), 1);
 }
 
 }  // namespace record_choice_test

@@ -66,6 +66,9 @@ std::vector<CPlacedControl> Controls()
     controls.push_back({8, 29, {280, 150, 100, 40}, C::kButton});
     for (uint32_t n = 0; n < 25; n++)
         controls.push_back({8, n, ChoiceGridPlace(n), C::kButton});
+    // Panel 16: the six hated-race toggles.
+    for (uint32_t k = 0; k < 6; k++)
+        controls.push_back({16, 2 + k, {20, 200 + 32 * int32_t(k), 300, 28}, C::kButton});
     return controls;
 }
 
@@ -90,7 +93,7 @@ constexpr CLevelUpString kLevelUpStrings[] = {
 
 Place AllotmentPanelPlace(uint32_t nPanel)
 {
-    if (nPanel == 8)
+    if (nPanel == 8 || nPanel == 16)
         return Place{312, 184, 400, 420};
     return nPanel == 3 ? Place{112, 34, 800, 700} : Place{312, 284, 400, 200};
 }

@@ -157,7 +157,8 @@ Place PanelPlace(uint32_t nPanel)
     case 3:
     case 7:
     case 8:
-    case 15: return levelup_resources::AllotmentPanelPlace(nPanel);
+    case 15:
+    case 16: return levelup_resources::AllotmentPanelPlace(nPanel);
     default: return {312, 284, 400, 200};
     }
 }

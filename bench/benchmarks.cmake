@@ -306,6 +306,9 @@ target_include_directories(bench_screens_chargen_flow PRIVATE ${PROJECT_SOURCE_D
 # The record screen's level-up preparation of a fighter/mage/thief gaining levels with 40 effects, against 3 ms.
 ostrel_benchmark(screens_level_up.cpp LIBS area game app screens creature)
 target_include_directories(bench_screens_level_up PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# The wizard-spell choice panel's set-up and refresh at level 9 with 50 spells.
+ostrel_benchmark(screens_spell_choice.cpp LIBS area game app screens creature)
+target_include_directories(bench_screens_spell_choice PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 # The host's launch alone beside the same save, destroy and load of its game called directly.
 ostrel_benchmark(screens_mp_launch.cpp LIBS screens app game)
 target_include_directories(bench_screens_mp_launch PRIVATE ${PROJECT_SOURCE_DIR}/tests)

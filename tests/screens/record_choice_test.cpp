@@ -16,6 +16,7 @@
 #include "record_screen_fixture.h"
 #include "screens/record/RecordChoiceControls.h"
 #include "screens/record/ScreenRecord.h"
+#include "ui/UIControlLabel.h"
 #include "ui/UIControlTextDisplay.h"
 #include "ui/UIPanel.h"
 #include "ui/sdl_events.h"
@@ -61,7 +62,6 @@ protected:
         }
         WriteOverride("HIDESPL.2da", rule_tables::TwoDA("0", {"IS_HIDDEN", "IS_FINAL"},
                                                         {{"SPWI105", "1", "0"}, {"SPWI108", "0", "1"}}));
-        WriteOverride("SPELLTIN.bam", start_resources::FrameCells(40, 40, {0xE0}));
     }
 
     // A specialist of school 1 about to pick three first-level spells as it
@@ -134,6 +134,13 @@ TEST_F(RecordChoice, SpellChoiceCandidatesSortedByNameSkippingHiddenAndStoppingA
     }
     EXPECT_EQ(std::string(static_cast<const char*>(Grid(1)->GetIcon().GetResRefStr())), "OSSPLB");
     EXPECT_EQ(Grid(1)->GetToolTipStrref(), int32_t(kNames + 2));
+    EXPECT_EQ(Message(), "Choose the spells to learn.");
+    auto* pTitle = dynamic_cast<CUIControlLabel*>(Panel(CScreenRecord::kSpellPanel)->GetControl(0x10000017));
+    auto* pCount = dynamic_cast<CUIControlLabel*>(Panel(CScreenRecord::kSpellPanel)->GetControl(0x10000018));
+    ASSERT_NE(pTitle, nullptr);
+    ASSERT_NE(pCount, nullptr);
+    EXPECT_EQ(std::string(static_cast<const char*>(pTitle->GetText())), "Wizard spells: Level 1");
+    EXPECT_EQ(std::string(static_cast<const char*>(pCount->GetText())), "3");
     // A creature that already knows a spell while levelling up is not
     // offered it again.
     creature.AddKnownSpellMage(Spell("SPWI102"), 0);
@@ -157,9 +164,7 @@ TEST_F(RecordChoice, SpellChoiceSchoolRuleRefusesTheLastOffSchoolPickUntilASchoo
     EXPECT_FALSE(Grid(4)->IsSelected());
     EXPECT_EQ(Record()->GetSpellsToPick(), 1);
     EXPECT_LT(creature.FindKnownSpellMage(Spell("SPWI107"), 0), 0);
-    CString strRefused;
-    g_pOstrelMesoth->FetchString(strRefused, 33381);
-    EXPECT_EQ(Message(), std::string(static_cast<const char*>(strRefused)));
+    EXPECT_EQ(Message(), "One spell of your school must be among them.");
     Record()->OnSpellChoiceClick(3);  // SPWI106, of the school
     EXPECT_TRUE(Grid(3)->IsSelected());
     EXPECT_EQ(Record()->GetSchoolPicks(), 1);

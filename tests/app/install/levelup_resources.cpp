@@ -87,6 +87,10 @@ constexpr CLevelUpString kLevelUpStrings[] = {
     {20648, "Items will be unusable."}, {10947, "An item cannot be removed."}, {6457, "Too many weapons."},
     {31972, "Spells are left to pick."}, {17248, "Spend <number> points."}, {14841, "That is the most."},
     {14842, "That is the least."},   {15986, "No more points there."},
+    // The spell and ability choice.
+    {33381, "One spell of your school must be among them."}, {11989, "Wizard spells"}, {7192, "Level"},
+    {55488, "Choose your new spells."}, {55489, "Choose the spells to learn."}, {63817, "Choose your abilities."},
+    {63818, "High-level abilities"},
 };
 
 }  // namespace

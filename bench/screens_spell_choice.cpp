@@ -44,9 +44,8 @@ void WriteSpells()
         spell.genericName = spell_resources::kSpellNameStrref + uint32_t(n % 30);
         spell.icon = "OSSPLI";
         const std::vector<uint8_t> bytes = spl_writer::Write(spell);
-        char szName[16];
-        snprintf(szName, sizeof szName, "override/SPWI9%02d.spl", n);
-        std::ofstream(szName, std::ios::binary)
+        const std::string name = std::string("override/SPWI9") + (n < 10 ? "0" : "") + std::to_string(n) + ".spl";
+        std::ofstream(name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     std::ofstream("override/HIDESPL.2da") << rule_tables::TwoDA("0", {"IS_HIDDEN", "IS_FINAL"}, {});

@@ -309,6 +309,9 @@ target_include_directories(bench_screens_level_up PRIVATE ${PROJECT_SOURCE_DIR}/
 # The ability roll of a gnome fighter beside a plain loop of the same 3d6 rolls.
 ostrel_benchmark(screens_chargen_points.cpp LIBS screens app game creature)
 target_include_directories(bench_screens_chargen_points PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# The wizard-spell choice panel's set-up and refresh at level 9 with 50 spells.
+ostrel_benchmark(screens_spell_choice.cpp LIBS area game app screens creature)
+target_include_directories(bench_screens_spell_choice PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 # The host's launch alone beside the same save, destroy and load of its game called directly.
 ostrel_benchmark(screens_mp_launch.cpp LIBS screens app game)
 target_include_directories(bench_screens_mp_launch PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -732,6 +732,9 @@ void CFactoryTable::OtherScreens()
     On(kRecord, {3}).Row({{112, 118}, {120, 123}}, "CUIControlButtonHotspotRecordP3C112");
     On(kRecord, {7}).Row({{5, 8}}, "CUIControlButtonHotspotRecordP7C5");
     On(kRecord, {8}).Row({28}, kNothing);
+    // The spell and ability grid of panel 8.
+    On(kRecord, {8}).Row({{0, 24}}, "CUIControlButtonRecordP8C0");
+    On(kRecord, {16}).Row({{2, 7}}, "CUIControlButtonToggleRecordP16C2");
     On(kRecord, {15}).Row({{66, 73}}, "CUIControlButtonHotspotRecordP15C66");
     On(kRecord, {18})
         .Row({0}, "CUIControlButtonRecordP18C0")

@@ -105,6 +105,9 @@ void CScreenRecord::InitPopupPanel(CUIPanel& panel, CGameSprite* pCreature)
     case kLevelUpPanel: ResetLevelUpPanel(pCreature); break;
     case 7: ResetThiefSkillPanel(pCreature); break;
     case 15: ResetDualClassProficiencyPanel(pCreature); break;
+    // The choice panels.
+    case kSpellPanel: ResetSpellChoicePanel(pCreature); break;
+    case 16: ResetHatedRacePanel(pCreature); break;
     default: break;
     }
 }
@@ -117,6 +120,9 @@ void CScreenRecord::UpdatePopupPanel(uint32_t nPanelId, CGameSprite* pCreature)
     case kLevelUpPanel: UpdateLevelUpPanel(pCreature); return;
     case 7: UpdateThiefSkillPanel(pCreature); return;
     case 15: UpdateDualClassProficiencyPanel(pCreature); return;
+    // The choice panels.
+    case kSpellPanel: UpdateSpellChoicePanel(pCreature); return;
+    case 16: UpdateHatedRacePanel(pCreature); return;
     case kBiographyPanel: nWheel = 1; break;
     case kBiographyEditPanel: nWheel = 6; break;
     case kClassDescriptionPanel: nWheel = 1; break;

@@ -11,6 +11,7 @@
 #include "multiplayer/Network.h"
 #include "screens/chargen/ScreenCharGen.h"
 #include "screens/record/RecordControls.h"
+#include "screens/record/RecordChoiceControls.h"
 #include "screens/record/RecordLevelUpControls.h"
 #include "screens/world/ScreenWorld.h"
 #include "ui/GameCursor.h"
@@ -108,6 +109,7 @@ void CScreenRecord::EngineGameInit()
 {
     RegisterRecordControlClasses();
     RegisterRecordLevelUpControlClasses();
+    RegisterRecordChoiceControlClasses();
     CResRef name;
     name = "GUIREC";
     GetManager()->LoadScreen(this, name);

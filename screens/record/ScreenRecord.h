@@ -270,6 +270,35 @@ public:
     void StripClassFeatures(CGameSprite* pCreature, uint8_t nNewClass, bool bRemoveAbilities);
     void ApplyDualClass(CGameSprite* pCreature, uint8_t nNewClass);
 
+    // ---- Spell and ability choice of panel 8 (RecordSpellChoice.cpp) ----
+    void ResetSpellChoicePanel(CGameSprite* pCreature);
+    void UpdateSpellChoicePanel(CGameSprite* pCreature);
+    void ResetAbilityChoice(CGameSprite* pCreature);
+    void UpdateAbilityChoice(CGameSprite* pCreature);
+    // A click on grid button n of panel 8 in spell or ability mode.
+    void OnSpellChoiceClick(uint32_t nButton);
+    void OnAbilityChoiceClick(uint32_t nButton);
+    uint16_t GetSchoolPicks() const { return m_nSchoolPicks; }
+    void SetKitValue(int32_t n) { m_nKitValue = n; }
+    void SetAbilityLevel(uint8_t n) { m_nAbilityLevel = n; }
+    void SetAbilitiesToChoose(int32_t n) { m_nAbilitiesToChoose = n; }
+    uint8_t GetChosenAbilityCount() const { return m_nChosenAbilityRows; }
+    // The candidate spells of panel 8 in the order offered.
+    const CTypedPtrList<CResRef*>& GetCandidateSpells() const { return m_lCandidateSpells; }
+    // The spell of chosen-spell record n (0-8), empty when free.
+    CResRef GetChosenSpell(int n) const { return n >= 0 && n < 9 ? m_chosenSpells[n].m_spell : CResRef(); }
+
+    // ---- The hated-race panel (RecordDualClassPanels.cpp) ----
+    void ResetHatedRacePanel(CGameSprite* pCreature);
+    void UpdateHatedRacePanel(CGameSprite* pCreature);
+    // Toggle 2-7: the row first row + (id - 2) becomes the hated race.
+    void OnHatedRaceToggle(uint32_t nId);
+    // The first row by nDelta rows, kept within 0..rows - 6.
+    void MoveHatedRaceRows(int32_t nDelta);
+    void DragHatedRaceRows(int32_t nThumb, int32_t nTrack);
+    int32_t GetHatedRaceFirstRow() const { return m_nHatedRaceFirstRow; }
+    uint16_t GetHatedRaceRows() const { return m_nHatedRaceRows; }
+
     // ---- Equipment for a class change (RecordEquipmentCheck.cpp) ----
     // 0 usable, 1 an item becomes unusable, 2 one cannot be taken off, 3 a
     // weapon sits in a weapon slot the class does not have.

@@ -60,6 +60,15 @@ std::vector<CPlacedControl> Controls()
         for (uint32_t s = 0; s < 5; s++)
             controls.push_back({15, 5 * k + s, {200 + 18 * int32_t(s), y, 16, 16}, C::kStar});
     }
+    // Panel 8: the title and count labels, Done 29 and the 5 x 5 grid.
+    controls.push_back({8, 0x10000017, {20, 0, 220, 18}, C::kLabel});
+    controls.push_back({8, 0x10000018, {250, 0, 60, 18}, C::kLabel});
+    controls.push_back({8, 29, {280, 150, 100, 40}, C::kButton});
+    for (uint32_t n = 0; n < 25; n++)
+        controls.push_back({8, n, ChoiceGridPlace(n), C::kButton});
+    // Panel 16: the six hated-race toggles.
+    for (uint32_t k = 0; k < 6; k++)
+        controls.push_back({16, 2 + k, {20, 200 + 32 * int32_t(k), 300, 28}, C::kButton});
     return controls;
 }
 
@@ -78,13 +87,24 @@ constexpr CLevelUpString kLevelUpStrings[] = {
     {20648, "Items will be unusable."}, {10947, "An item cannot be removed."}, {6457, "Too many weapons."},
     {31972, "Spells are left to pick."}, {17248, "Spend <number> points."}, {14841, "That is the most."},
     {14842, "That is the least."},   {15986, "No more points there."},
+    // The spell and ability choice.
+    {33381, "One spell of your school must be among them."}, {11989, "Wizard spells"}, {7192, "Level"},
+    {55488, "Choose your new spells."}, {55489, "Choose the spells to learn."}, {63817, "Choose your abilities."},
+    {63818, "High-level abilities"},
 };
 
 }  // namespace
 
 Place AllotmentPanelPlace(uint32_t nPanel)
 {
+    if (nPanel == 8 || nPanel == 16)
+        return Place{312, 184, 400, 420};
     return nPanel == 3 ? Place{112, 34, 800, 700} : Place{312, 284, 400, 200};
+}
+
+Place ChoiceGridPlace(uint32_t nButton)
+{
+    return {20 + 44 * int32_t(nButton % 5), 200 + 44 * int32_t(nButton / 5), 40, 40};
 }
 
 Place AllotmentControlPlace(uint32_t nPanel, uint32_t nControl)

@@ -26,7 +26,12 @@ namespace levelup_resources {
 
 using start_resources::Place;
 
-// The place of panels 3, 7 and 15.
+// Panel 8 stands at (312, 184) 400 x 420: its grid button n (0-24) at
+// (20 + 44 (n % 5), 200 + 44 (n / 5)) 40 x 40, Done 29 at (280, 150).
+Place ChoiceGridPlace(uint32_t nButton);
+// Panel 16 stands there too: its toggle 2 + k (0-5) at (20, 200 + 32k)
+// 300 x 28.
+// The place of panels 3, 7, 8, 15 and 16.
 Place AllotmentPanelPlace(uint32_t nPanel);
 // A control's place inside panels 3, 7 or 15 (an empty place when the
 // control is not one of these).

@@ -13,6 +13,7 @@ namespace record_resources {
 namespace {
 
 constexpr uint16_t kTypeChu = 1002, kTypeBmp = 1, kTypeFnt = 1024;  // panel files, pictures, fonts
+constexpr uint16_t kTypeBam = 1000;
 constexpr uint32_t kNoTarget = 0xFFFFFFFF;
 
 // The sheet's labels with their places in panel 2.
@@ -156,7 +157,9 @@ Place PanelPlace(uint32_t nPanel)
     case 2: return {112, 34, 800, 700};
     case 3:
     case 7:
-    case 15: return levelup_resources::AllotmentPanelPlace(nPanel);
+    case 8:
+    case 15:
+    case 16: return levelup_resources::AllotmentPanelPlace(nPanel);
     default: return {312, 284, 400, 200};
     }
 }
@@ -219,6 +222,9 @@ void AddRecordResources(std::vector<Bytes>& files, std::vector<KeyEntry>& entrie
     files.push_back(pointer_cells::ToolTipFont());
     entries.push_back({"TOOLFONT", kTypeBmp, MakeLocator(0, 0, uint32_t(files.size()))});
     files.push_back(pointer_cells::ToolTipFontPage());
+    // The frame over a spell of the character's school on the choice panel.
+    entries.push_back({"SPELLTIN", kTypeBam, MakeLocator(0, 0, uint32_t(files.size()))});
+    files.push_back(start_resources::FrameCells(40, 40, {0xE0}));
 }
 
 void AddRecordStrings(std::vector<tlk_writer::Entry>& strings)

@@ -33,6 +33,8 @@ void RegisterInventoryControlClasses()
     OSTREL_REGISTER_CONTROL(CUIControlButtonRepeatInventoryP4C3);
     OSTREL_REGISTER_CONTROL(CUIControlEditInventory);
     OSTREL_REGISTER_CONTROL(CUIControlButtonInventoryP7);
+    OSTREL_REGISTER_CONTROL(CUIControlButtonInventoryP5C8);
+    OSTREL_REGISTER_CONTROL(CUIControlButtonInventoryP5C9);
 }
 
 // ---- The slots ----
@@ -201,4 +203,18 @@ void CUIControlButtonInventoryP7::OnLButtonClick(const CPoint& pt)
     (void)pt;
     if (CScreenInventory* pScreen = ic::Inventory())
         pScreen->OnMessageButton(int32_t(m_nId));
+}
+
+void CUIControlButtonInventoryP5C8::OnLButtonClick(const CPoint& pt)
+{
+    (void)pt;
+    if (CScreenInventory* pScreen = ic::Inventory())
+        pScreen->OnAbilityButton();
+}
+
+void CUIControlButtonInventoryP5C9::OnLButtonClick(const CPoint& pt)
+{
+    (void)pt;
+    if (CScreenInventory* pScreen = ic::Inventory())
+        pScreen->OnUseButton();
 }

@@ -94,6 +94,20 @@ public:
     void OnLoseCapture() override;
 };
 
+// The description panel's ability (or identify) button and its use button.
+class CUIControlButtonInventoryP5C8 : public CUIControlButton {
+public:
+    CUIControlButtonInventoryP5C8(CUIPanel* pPanel, const CUIControlRecord& record)
+        : CUIControlButton(pPanel, record, kClickLeft, 0) {}
+    void OnLButtonClick(const CPoint& pt) override;
+};
+class CUIControlButtonInventoryP5C9 : public CUIControlButton {
+public:
+    CUIControlButtonInventoryP5C9(CUIPanel* pPanel, const CUIControlRecord& record)
+        : CUIControlButton(pPanel, record, kClickLeft, 0) {}
+    void OnLButtonClick(const CPoint& pt) override;
+};
+
 // A message box's buttons: the control id is the button.
 class CUIControlButtonInventoryP7 : public CUIControlButton {
 public:

@@ -68,6 +68,8 @@ void CScreenInventory::ShowPopup(uint32_t nPanelId)
     m_lPopupPanels.AddTail(pPanel);
     if (nPanelId >= kOneButtonMessage && nPanelId <= kThreeButtonMessage)
         InitMessageBox(*pPanel);
+    else if (nPanelId == kDescriptionPanel)
+        InitDescriptionPanel();
     ShowPopupPanel(nPanelId, true);
     EnablePanel(nPanelId, true);
     RefreshPopup(nPanelId);
@@ -101,6 +103,10 @@ void CScreenInventory::RefreshPopup(uint32_t nPanelId)
         return;
     if (nPanelId == kSplitPanel) {
         RefreshSplitPanel();
+        return;
+    }
+    if (nPanelId == kDescriptionPanel) {
+        RefreshDescriptionPanel(true);
         return;
     }
     if (nPanelId >= kOneButtonMessage && nPanelId <= kThreeButtonMessage) {
@@ -175,13 +181,11 @@ void CScreenInventory::InitMessageBox(CUIPanel& panel)
         SetControlTextStrref(panel.GetId(), uint32_t(n), int32_t(m_nMessageButtonText[n]));
 }
 
-bool CScreenInventory::IsMessageButtonEnabled(int32_t nButton) const
+bool CScreenInventory::IsMessageButtonEnabled(int32_t nButton)
 {
     switch (m_nMessageKind) {
     case kMessageRest: return nButton == 0 || nButton == 1;
-    // Identification chooses its buttons with item identification; until
-    // then its box offers only the way out.
-    case kMessageIdentify: return nButton == 2;
+    case kMessageIdentify: return IsIdentifyOptionEnabled(nButton);
     default: return nButton == 0;
     }
 }
@@ -195,6 +199,12 @@ void CScreenInventory::OnMessageButton(int32_t nButton)
     if (m_nMessageKind == kMessageRest && nButton == 0) {
         if (CVisGame* pGame = Game())
             pGame->RequestRest(inventory_popups::kRestDream, 1, 0, 1, 0);
+    } else if (m_nMessageKind == kMessageIdentify && nButton != 2) {
+        if (nButton == 0)
+            IdentifyBySpell();
+        else
+            IdentifyByItem();
+        PlayGUISound("CAS_P04");
     }
 }
 

@@ -1,0 +1,311 @@
+// The inventory's item description panel over the running program: what
+// it shows, the use button of each kind of item, identification by lore,
+// reading a note into the journal, and its road through SDL events.
+
+#include <string>
+
+#include "game/GameJournal.h"
+#include "inventory_screen_fixture.h"
+#include "ui/UIControlButton.h"
+#include "ui/UIControlLabel.h"
+#include "ui/UIControlTextDisplay.h"
+#include "ui/UIPanel.h"
+
+namespace inventory_item_test {
+
+namespace ir = inventory_resources;
+
+class InventoryItemTest : public InventoryScreenTest {
+protected:
+    static constexpr uint32_t kPanel = CScreenInventory::kDescriptionPanel;
+
+    void RightClickAt(const CPoint& pt)
+    {
+        Idle();
+        Motion(pt);
+        for (uint32_t nType : {uint32_t(SDL_MOUSEBUTTONDOWN), uint32_t(SDL_MOUSEBUTTONUP)}) {
+            SDL_Event event = sdl_events::Button(nType, pt.x, pt.y);
+            event.button.button = SDL_BUTTON_RIGHT;
+            sdl_events::Push(event);
+        }
+        m_pApp->PumpEvents();
+    }
+    // The description of the item in pack slot 30 (inventory slot 18).
+    void Describe(const char* pszItem, uint16_t nCount = 1)
+    {
+        Put(0, kPackFirst, pszItem, nCount);
+        RightClickAt(PointOf(2, 30));
+        ASSERT_EQ(Inv()->GetTopPopupId(), kPanel) << pszItem;
+    }
+    CUIControlBase* Control(uint32_t nControl) const
+    {
+        CUIPanel* pPanel = Inv()->GetManager()->GetPanel(kPanel);
+        return pPanel != nullptr ? pPanel->GetControl(nControl) : nullptr;
+    }
+    std::string LabelText(uint32_t nControl) const
+    {
+        auto* pLabel = dynamic_cast<CUIControlLabel*>(Control(nControl));
+        return pLabel != nullptr ? std::string(static_cast<const char*>(pLabel->GetText())) : "<none>";
+    }
+    std::string ButtonText(uint32_t nControl) const
+    {
+        auto* pButton = dynamic_cast<CUIControlButton*>(Control(nControl));
+        return pButton != nullptr ? std::string(static_cast<const char*>(pButton->GetText())) : "<none>";
+    }
+    bool ButtonEnabled(uint32_t nControl) const
+    {
+        auto* pButton = dynamic_cast<CUIControlButton*>(Control(nControl));
+        return pButton != nullptr && pButton->IsEnabled() && pButton->IsActive();
+    }
+    std::string Description() const
+    {
+        auto* pText = dynamic_cast<CUIControlTextDisplay*>(Control(5));
+        CString name, text;
+        if (pText == nullptr || !pText->GetEntryText(0, name, text))
+            return "";
+        return std::string(static_cast<const char*>(name)) + static_cast<const char*>(text);
+    }
+    static std::string Text(uint32_t nStrref)
+    {
+        CTlkString text;
+        g_pOstrelMesoth->GetTlkTable().Fetch(nStrref, text);
+        return static_cast<const char*>(text.m_szText);
+    }
+};
+
+using ItemDescriptionPanel = InventoryItemTest;
+using ItemUseModes = InventoryItemTest;
+using ItemDescriptionRoad = InventoryItemTest;
+
+TEST_F(ItemDescriptionPanel, ShowsTheNameAndTextAndIdentifiesByLoreBeforeItIsDrawn)
+{
+    LoadTheSave();
+    OpenInventory();
+    Describe(ir::kPotion, 3);
+    EXPECT_EQ(LabelText(0x10000000), Text(ir::kPotionName));
+    EXPECT_EQ(Description().rfind(Text(ir::kPotionText), 0), 0u) << Description();
+    EXPECT_EQ(LabelText(0x1000000B), "") << "identified: no mark";
+    PressKey(kKeyEscape);
+    ASSERT_EQ(Inv()->GetPopupCount(), 0);
+
+    // The ring takes lore 40: one point short leaves it unknown, with its
+    // mark and the identify button; enough lore knows it at once.
+    for (int16_t nLore : {int16_t(ir::kRingLore - 1), int16_t(ir::kRingLore)}) {
+        SCOPED_TRACE(nLore);
+        Creature(0)->GetDerivedStats().m_lore = nLore;
+        Describe(ir::kRing);
+        const bool bKnown = nLore >= ir::kRingLore;
+        EXPECT_EQ(Slot(0, kPackFirst)->IsIdentified(), bKnown);
+        EXPECT_EQ(LabelText(0x10000000), Text(bKnown ? ir::kRingTrueName : ir::kRingName));
+        EXPECT_EQ(LabelText(0x1000000B), bKnown ? "" : Text(17108));
+        EXPECT_EQ(Inv()->m_nAbilityButtonMode, bKnown ? 0 : 1);
+        EXPECT_EQ(ButtonEnabled(8), !bKnown) << "only the unknown ring offers identification";
+        PressKey(kKeyEscape);
+        ASSERT_EQ(Inv()->GetPopupCount(), 0);
+    }
+}
+
+TEST_F(ItemUseModes, EachKindOfItemGetsItsUseButton)
+{
+    struct Case {
+        const char* pszItem;
+        int32_t nMode;
+        uint32_t nText;
+    };
+    const Case cases[] = {
+        {ir::kPotion, CScreenInventory::kUseItem, 19392},
+        {ir::kBerry, CScreenInventory::kUseBerry, 10874},
+        {ir::kBag, CScreenInventory::kUseStore, 44002},
+        {ir::kRation, CScreenInventory::kUseFood, 4373},
+        // The header flag 0x800 wins over the potion's category.
+        {ir::kTalkingPotion, CScreenInventory::kUseTalk, ir::kTalkLabel},
+        // A scroll without a spell to learn and without effects only reads.
+        {ir::kNote, CScreenInventory::kUseRead, 74291},
+    };
+    LoadTheSave();
+    OpenInventory();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszItem);
+        Describe(c.pszItem);
+        EXPECT_EQ(Inv()->m_nUseButtonMode, c.nMode);
+        EXPECT_EQ(ButtonText(9), Text(c.nText));
+        EXPECT_TRUE(ButtonEnabled(9));
+        PressKey(kKeyEscape);
+        ASSERT_EQ(Inv()->GetPopupCount(), 0);
+    }
+    EXPECT_EQ(std::string(static_cast<const char*>(Inv()->GetUseDialog())), "");
+}
+
+TEST_F(ItemUseModes, TheTalkingPotionStartsItsConversationAndTheNoteGoesToTheJournal)
+{
+    LoadTheSave();
+    OpenInventory();
+    Describe(ir::kTalkingPotion);
+    EXPECT_EQ(std::string(static_cast<const char*>(Inv()->GetUseDialog())), ir::kTalkDialog);
+    const int nQueued = Creature(0)->GetQueueLength();
+    ClickAt(PointOf(kPanel, 9));
+    EXPECT_EQ(Inv()->GetPopupCount(), 0);
+    Step();
+    ASSERT_EQ(Creature(0)->GetQueueLength(), nQueued + 1);
+    const CScriptAction& talk = Creature(0)->GetQueuedAction(0);
+    EXPECT_EQ(talk.GetActionId(), 293);
+    EXPECT_EQ(std::string(static_cast<const char*>(talk.GetString1())), ir::kTalkDialog);
+    EXPECT_EQ(talk.GetInt3(), 1);
+    EXPECT_EQ(talk.GetTarget().GetInstance(), Creature(0)->GetId());
+
+    EXPECT_FALSE(GameObject()->GetJournal().HasEntry(ir::kNoteText));
+    Describe(ir::kNote);
+    ClickAt(PointOf(kPanel, 9));
+    EXPECT_TRUE(GameObject()->GetJournal().HasEntry(ir::kNoteText));
+    EXPECT_EQ(Inv()->GetTopPopupId(), CScreenInventory::kOneButtonMessage);
+    EXPECT_EQ(Inv()->GetMessageKind(), CScreenInventory::kMessageScrollRead);
+    EXPECT_EQ(Inv()->GetMessageText(), 74292u);
+}
+
+TEST_F(ItemDescriptionRoad, ARightClickDrawsThePotionAndUseQueuesItsDrinkingFirst)
+{
+    LoadTheSave();
+    Put(0, kPackFirst, ir::kPotion, 3);
+    OpenInventory();
+    RightClickAt(PointOf(2, 30));
+    ASSERT_EQ(Inv()->GetTopPopupId(), kPanel);
+    const std::vector<uint32_t> px = Step();
+    // The icon in control 2 of the panel at (20, 100).
+    const start_resources::Place panel = ir::PanelPlace(kPanel);
+    const uint32_t nIcon = px[size_t(panel.y + 100 + 10) * kWidth + size_t(panel.x + 20 + 10)] & 0xFFFFFF;
+    EXPECT_EQ(nIcon, ir::kPotionColor) << std::hex << nIcon;
+    EXPECT_EQ(LabelText(0x10000000), Text(ir::kPotionName));
+    EXPECT_FALSE(Description().empty());
+
+    const int nQueued = Creature(0)->GetQueueLength();
+    ClickAt(PointOf(kPanel, 9));
+    EXPECT_EQ(Inv()->GetPopupCount(), 0) << "used: the panel closed";
+    Step();
+    ASSERT_EQ(Creature(0)->GetQueueLength(), nQueued + 1);
+    const CScriptAction& drink = Creature(0)->GetQueuedAction(0);
+    EXPECT_EQ(drink.GetActionId(), 34);
+    EXPECT_EQ(drink.GetInt1(), kPackFirst);
+    EXPECT_EQ(drink.GetInt2(), 0);
+    EXPECT_EQ(std::string(static_cast<const char*>(drink.GetString2())), ir::kPotion);
+
+    RightClickAt(PointOf(2, 30));
+    ASSERT_EQ(Inv()->GetTopPopupId(), kPanel);
+    PressKey(kKeyEscape);
+    EXPECT_EQ(Inv()->GetPopupCount(), 0);
+    EXPECT_EQ(Active(), static_cast<CEngine*>(Inv())) << "Escape closed only the panel";
+}
+
+}  // namespace inventory_item_test
+
+namespace inventory_item_test {
+
+using ItemIdentifyOptions = InventoryItemTest;
+
+TEST_F(ItemIdentifyOptions, ASpentWandIsPassedOverForTheScrollAndAChargeIdentifies)
+{
+    LoadTheSave();
+    Creature(0)->GetDerivedStats().m_lore = 0;
+    OpenInventory();
+    // A wand of no charges and a scroll: only the scroll can do it.
+    Put(0, 19, ir::kIdentifyWand);
+    Slot(0, 19)->SetUsageCount(0, 0);
+    Put(0, 20, ir::kIdentifyScroll, 2);
+    Describe(ir::kRing);
+    ASSERT_TRUE(ButtonEnabled(8));
+    ClickAt(PointOf(kPanel, 8));
+    ASSERT_EQ(Inv()->GetTopPopupId(), CScreenInventory::kThreeButtonMessage);
+    EXPECT_EQ(Inv()->GetMessageKind(), CScreenInventory::kMessageIdentify);
+    EXPECT_EQ(Inv()->GetMessageText(), 19394u);
+    EXPECT_FALSE(Inv()->IsIdentifyOptionEnabled(0)) << "no identifying spell memorised";
+    EXPECT_TRUE(Inv()->IsIdentifyOptionEnabled(1));
+    EXPECT_TRUE(Inv()->IsIdentifyOptionEnabled(2));
+    ClickAt(PointOf(CScreenInventory::kThreeButtonMessage, 0));
+    EXPECT_EQ(Inv()->GetTopPopupId(), CScreenInventory::kThreeButtonMessage) << "a disabled option does nothing";
+    ClickAt(PointOf(CScreenInventory::kThreeButtonMessage, 1));
+    ASSERT_EQ(Inv()->GetTopPopupId(), kPanel);
+    EXPECT_TRUE(Slot(0, kPackFirst)->IsIdentified());
+    EXPECT_EQ(CountIn(0, 20), 1) << "one scroll read";
+    EXPECT_EQ(Slot(0, 19)->GetUsageCount(0), 0);
+    EXPECT_EQ(LabelText(0x10000000), Text(ir::kRingTrueName)) << "the panel shows the known ring";
+    EXPECT_EQ(LabelText(0x1000000B), "");
+    PressKey(kKeyEscape);
+
+    // A wand with charges goes first.
+    Slot(0, 19)->SetUsageCount(0, 2);
+    Describe(ir::kRing);
+    ASSERT_FALSE(Slot(0, kPackFirst)->IsIdentified()) << "a new ring";
+    ClickAt(PointOf(kPanel, 8));
+    ClickAt(PointOf(CScreenInventory::kThreeButtonMessage, 1));
+    EXPECT_TRUE(Slot(0, kPackFirst)->IsIdentified());
+    EXPECT_EQ(Slot(0, 19)->GetUsageCount(0), 1);
+    EXPECT_EQ(CountIn(0, 20), 1);
+}
+
+}  // namespace inventory_item_test
+
+namespace inventory_item_test {
+
+using ScrollLearning = InventoryItemTest;
+
+TEST_F(ScrollLearning, TheResultShowsTwoTicksLaterAndAFailureGivesTheChargeBack)
+{
+    struct Case {
+        const char* pszScroll;
+        bool bAllLearn;
+        bool bKnownBefore;
+        bool bEnabled;
+        uint32_t nResult;  // 0: the button is disabled, nothing to press
+    };
+    const Case cases[] = {
+        {ir::kSparkScroll, false, false, true, 10830},
+        // "All Learn Spell Info" opens the button even for a known spell;
+        // learning it again fails.
+        {ir::kSparkScroll, false, true, false, 0},
+        {ir::kSparkScroll, true, true, true, 72873},
+        // Level 3 lies past intelligence 10.
+        {ir::kBlazeScroll, false, false, false, 0},
+        {ir::kBlazeScroll, true, false, true, 32097},
+    };
+    LoadTheSave();
+    OpenInventory();
+    Inv()->SelectPortrait(1);  // the one with a mage's part
+    ASSERT_EQ(Inv()->GetPortraitSelection(), 1);
+    CResRef spark;
+    spark = ir::kSpark;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pszScroll) + (c.bAllLearn ? " all-learn" : "") + (c.bKnownBefore ? " known" : ""));
+        Creature(1)->RemoveSpell(spark);
+        if (c.bKnownBefore)
+            Creature(1)->AddKnownSpellMage(spark, 0);
+        GameObject()->GetOptions().m_bAllLearnSpellInfo = c.bAllLearn ? 1 : 0;
+        Put(1, kPackFirst, c.pszScroll, 3);
+        RightClickAt(PointOf(2, 30));
+        ASSERT_EQ(Inv()->GetTopPopupId(), kPanel);
+        EXPECT_EQ(Inv()->m_nUseButtonMode, CScreenInventory::kUseLearn);
+        EXPECT_EQ(ButtonText(9), Text(17104));
+        ASSERT_EQ(ButtonEnabled(9), c.bEnabled);
+        if (c.nResult == 0) {
+            PressKey(kKeyEscape);
+            continue;
+        }
+        ClickAt(PointOf(kPanel, 9));
+        EXPECT_EQ(Inv()->GetPopupCount(), 0);
+        const bool bFailed = c.nResult != 10830;
+        EXPECT_EQ(Inv()->IsLearnFailed(), bFailed);
+        EXPECT_EQ(CountIn(1, kPackFirst), bFailed ? 3 : 2) << "a failure gives the charge back";
+        // Tick one counts down, tick two shows the box.
+        ASSERT_EQ(Inv()->GetLearnCountdown(), 1);
+        Step();
+        EXPECT_EQ(Inv()->GetPopupCount(), 0);
+        Step();
+        ASSERT_EQ(Inv()->GetTopPopupId(), CScreenInventory::kOneButtonMessage);
+        EXPECT_EQ(Inv()->GetMessageKind(), CScreenInventory::kMessageLearned);
+        EXPECT_EQ(Inv()->GetMessageText(), c.nResult);
+        EXPECT_EQ(Inv()->GetLearnCountdown(), -1);
+        PressKey(kKeyReturn);
+        EXPECT_EQ(Inv()->GetPopupCount(), 0);
+    }
+    EXPECT_TRUE(Creature(1)->GetKnownSpellMage(0, 0) != nullptr);
+}
+
+}  // namespace inventory_item_test

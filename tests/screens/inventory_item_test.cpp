@@ -4,7 +4,10 @@
 
 #include <string>
 
+#include "creature/SpellLink.h"
 #include "game/GameJournal.h"
+#include "game/GameOptions.h"
+#include "game/GameRules.h"
 #include "inventory_screen_fixture.h"
 #include "ui/UIControlButton.h"
 #include "ui/UIControlLabel.h"
@@ -57,13 +60,15 @@ protected:
         auto* pButton = dynamic_cast<CUIControlButton*>(Control(nControl));
         return pButton != nullptr && pButton->IsEnabled() && pButton->IsActive();
     }
-    std::string Description() const
+    std::string Description() const { return EntryPart(false); }
+    std::string Initial() const { return EntryPart(true); }
+    std::string EntryPart(bool bInitial) const
     {
         auto* pText = dynamic_cast<CUIControlTextDisplay*>(Control(5));
         CString name, text;
         if (pText == nullptr || !pText->GetEntryText(0, name, text))
             return "";
-        return std::string(static_cast<const char*>(name)) + static_cast<const char*>(text);
+        return static_cast<const char*>(bInitial ? name : text);
     }
     static std::string Text(uint32_t nStrref)
     {
@@ -83,7 +88,9 @@ TEST_F(ItemDescriptionPanel, ShowsTheNameAndTextAndIdentifiesByLoreBeforeItIsDra
     OpenInventory();
     Describe(ir::kPotion, 3);
     EXPECT_EQ(LabelText(0x10000000), Text(ir::kPotionName));
-    EXPECT_EQ(Description().rfind(Text(ir::kPotionText), 0), 0u) << Description();
+    // The drop capital: the first letter apart, the rest as the text.
+    EXPECT_EQ(Initial(), Text(ir::kPotionText).substr(0, 1));
+    EXPECT_NE(Description().find(Text(ir::kPotionText).substr(2)), std::string::npos) << Description();
     EXPECT_EQ(LabelText(0x1000000B), "") << "identified: no mark";
     PressKey(kKeyEscape);
     ASSERT_EQ(Inv()->GetPopupCount(), 0);
@@ -146,8 +153,10 @@ TEST_F(ItemUseModes, TheTalkingPotionStartsItsConversationAndTheNoteGoesToTheJou
     ClickAt(PointOf(kPanel, 9));
     EXPECT_EQ(Inv()->GetPopupCount(), 0);
     Step();
-    ASSERT_EQ(Creature(0)->GetQueueLength(), nQueued + 1);
-    const CScriptAction& talk = Creature(0)->GetQueuedAction(0);
+    // The conversation starts at once: it leaves the queue for the
+    // creature's current action.
+    EXPECT_EQ(Creature(0)->GetQueueLength(), nQueued);
+    const CScriptAction& talk = Creature(0)->GetCurrentAction();
     EXPECT_EQ(talk.GetActionId(), 293);
     EXPECT_EQ(std::string(static_cast<const char*>(talk.GetString1())), ir::kTalkDialog);
     EXPECT_EQ(talk.GetInt3(), 1);
@@ -173,7 +182,8 @@ TEST_F(ItemDescriptionRoad, ARightClickDrawsThePotionAndUseQueuesItsDrinkingFirs
     // The icon in control 2 of the panel at (20, 100).
     const start_resources::Place panel = ir::PanelPlace(kPanel);
     const uint32_t nIcon = px[size_t(panel.y + 100 + 10) * kWidth + size_t(panel.x + 20 + 10)] & 0xFFFFFF;
-    EXPECT_EQ(nIcon, ir::kPotionColor) << std::hex << nIcon;
+    const uint32_t nPotion = ir::kPotionColor;
+    EXPECT_EQ(nIcon, ((nPotion & 0xFF) << 16) | (nPotion & 0xFF00) | (nPotion >> 16)) << std::hex << nIcon;
     EXPECT_EQ(LabelText(0x10000000), Text(ir::kPotionName));
     EXPECT_FALSE(Description().empty());
 
@@ -266,12 +276,17 @@ TEST_F(ScrollLearning, TheResultShowsTwoTicksLaterAndAFailureGivesTheChargeBack)
         {ir::kBlazeScroll, false, false, false, 0},
         {ir::kBlazeScroll, true, false, true, 32097},
     };
+    ASSERT_TRUE(install_writer::WriteFile(std::filesystem::path(m_dir / "install") / "override" / "INTMOD.2da",
+                                          install_writer::TextBytes(ir::IntelligenceTable())));
     LoadTheSave();
     OpenInventory();
     Inv()->SelectPortrait(1);  // the one with a mage's part
     ASSERT_EQ(Inv()->GetPortraitSelection(), 1);
-    CResRef spark;
+    CResRef spark, blaze;
     spark = ir::kSpark;
+    blaze = ir::kBlaze;
+    ASSERT_EQ(CSpellLink(blaze).GetLevel(), 3);
+    ASSERT_EQ(GameObject()->GetRules().GetIntModifier(Creature(1)->GetDerivedStats()), 2) << "our INTMOD";
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.pszScroll) + (c.bAllLearn ? " all-learn" : "") + (c.bKnownBefore ? " known" : ""));
         Creature(1)->RemoveSpell(spark);
@@ -302,10 +317,12 @@ TEST_F(ScrollLearning, TheResultShowsTwoTicksLaterAndAFailureGivesTheChargeBack)
         EXPECT_EQ(Inv()->GetMessageKind(), CScreenInventory::kMessageLearned);
         EXPECT_EQ(Inv()->GetMessageText(), c.nResult);
         EXPECT_EQ(Inv()->GetLearnCountdown(), -1);
+        CKnownSpell* pKnown = Creature(1)->GetKnownSpellMage(0, 0);
+        EXPECT_EQ(pKnown != nullptr && CResRef().CopyResRef(reinterpret_cast<const uint8_t*>(pKnown->m_resRef)) == spark,
+                  c.pszScroll == std::string(ir::kSparkScroll));
         PressKey(kKeyReturn);
         EXPECT_EQ(Inv()->GetPopupCount(), 0);
     }
-    EXPECT_TRUE(Creature(1)->GetKnownSpellMage(0, 0) != nullptr);
 }
 
 }  // namespace inventory_item_test

@@ -84,6 +84,8 @@ itm_writer::Ability LearningAbility(const char* pszSpell)
     return learn;
 }
 
+}  // namespace
+
 std::string IntelligenceTable()
 {
     std::string text = "2DA V1.0\n0\n   BONUS LEVEL COUNT\n";
@@ -91,6 +93,8 @@ std::string IntelligenceTable()
         text += std::to_string(n) + " 0 " + (n >= 18 ? "9 20" : n >= 10 ? "2 2" : "1 1") + "\n";
     return text;
 }
+
+namespace {
 
 // Where the slots of panel 2 lie: the worn slots in two rows, the pack in
 // two rows of eight, the ground in one row of eight.
@@ -308,7 +312,14 @@ void AddInventoryResources(std::vector<Bytes>& files, std::vector<KeyEntry>& ent
             cast.effects.push_back(ability_effect_writer::Effect{});
             item.abilities = {cast, LearningAbility(pszSpell)};
         }
-        // The wand's identifying charges.
+        // The wand's identifying charges; the scroll's one use a piece.
+        if (std::string(fixture.pszName) == kIdentifyScroll) {
+            itm_writer::Ability read;
+            read.type = 3;
+            read.location = 3;
+            read.target = 1;
+            item.abilities.push_back(read);
+        }
         if (std::string(fixture.pszName) == kIdentifyWand) {
             itm_writer::Ability charges;
             charges.type = 3;
@@ -331,8 +342,6 @@ void AddInventoryResources(std::vector<Bytes>& files, std::vector<KeyEntry>& ent
         entries.push_back({pszSpell, kTypeSpl, MakeLocator(0, 0, uint32_t(files.size()))});
         files.push_back(spl_writer::Write(spell));
     }
-    entries.push_back({"INTMOD", install_writer::kType2DA, MakeLocator(0, 0, uint32_t(files.size()))});
-    files.push_back(install_writer::TextBytes(IntelligenceTable()));
     // The talking potion's conversation and label.
     const std::string itemDial = std::string("2DA V1.0\n****\n   FILE LABEL\n") + kTalkingPotion + " " +
                                  kTalkDialog + " " + std::to_string(kTalkLabel) + "\n";

@@ -23,6 +23,7 @@
 //             (270, 30) 40 x 30, cancel 1 and done 2 on the bottom row
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "app/install/start_resources.h"
@@ -57,7 +58,9 @@ constexpr const char* kRing = "OSTRING";
 constexpr uint16_t kRingLore = 40, kWandCharges = 3;
 // Scrolls that teach a wizard spell: kSparkScroll the level 1 kSpark,
 // kBlazeScroll the level 3 kBlaze. INTMOD lets intelligence 10 learn up to
-// level 2 and keep two spells of a level (intelligence 18: all nine, twenty).
+// level 2 and keep two spells of a level (intelligence 18: all nine,
+// twenty): the text of that table, for a test to put into the override
+// folder over the installation's own.
 constexpr const char* kSpark = "OSTSPARK";
 constexpr const char* kBlaze = "OSTBLAZE";
 constexpr const char* kSparkScroll = "OSTSCRL1";
@@ -70,6 +73,8 @@ constexpr uint32_t kRingTrueName = 62405, kTalkLabel = 62406;
 // The colour (0xRRGGBB) of each item's icon, all frames.
 constexpr uint32_t kArrowColor = 0xD04020u, kGoldColor = 0xE0C020u, kBladeColor = 0x40A0E0u;
 constexpr uint32_t kSealColor = 0x9040C0u, kPotionColor = 0x20C060u, kBagColor = 0x806040u;
+
+std::string IntelligenceTable();
 
 Place PanelPlace(uint32_t nPanel);
 // A control's place inside its panel (slots of panel 2 included).

@@ -192,13 +192,6 @@ void CScreenInventory::RefreshDescriptionButtons()
     }
 }
 
-bool CScreenInventory::HasAbilityChoice()
-{
-    // The ability choice comes with the ability panel; identification is
-    // offered for every unidentified item.
-    return m_nAbilityButtonMode == 1;
-}
-
 void CScreenInventory::OnAbilityButton()
 {
     if (PopupItemOrClose() == nullptr || !HasAbilityChoice())
@@ -206,6 +199,8 @@ void CScreenInventory::OnAbilityButton()
     if (m_nAbilityButtonMode == 1) {
         const uint32_t buttons[] = {17105, 17106, 13727};
         ShowMessageBox(kMessageIdentify, 19394, buttons, 3);
+    } else {
+        ShowPopup(kAbilityPanel);
     }
 }
 

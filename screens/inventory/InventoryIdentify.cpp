@@ -3,6 +3,7 @@
 
 #include "creature/GameSprite.h"
 #include "creature/Item.h"
+#include "game/GameServices.h"
 #include "game/VisGame.h"
 #include "screens/inventory/ScreenInventory.h"
 
@@ -11,13 +12,6 @@ namespace inventory_identify {
 constexpr const char* kIdentifySpell = "SPWI110";
 constexpr const char* kIdentifyWand = "MISC3P";
 constexpr const char* kIdentifyScroll = "SCRL75";
-
-CResRef Name(const char* psz)
-{
-    CResRef name;
-    name = psz;
-    return name;
-}
 
 }  // namespace inventory_identify
 
@@ -39,10 +33,10 @@ int16_t CScreenInventory::FindIdentifyItem(bool bUsableOnly)
         return !bUsableOnly || pGame->CanUseItem(uint16_t(GetPortraitSelection()), pItem, nStrref);
     };
     // The wand only while it has a charge left; the scroll otherwise.
-    const int16_t nWand = pSprite->FindItemSlot(iid::Name(iid::kIdentifyWand), 0, false, false);
+    const int16_t nWand = pSprite->FindItemSlot(ResRefOf(iid::kIdentifyWand), 0, false, false);
     if (usable(nWand, true))
         return nWand;
-    const int16_t nScroll = pSprite->FindItemSlot(iid::Name(iid::kIdentifyScroll), 0, false, false);
+    const int16_t nScroll = pSprite->FindItemSlot(ResRefOf(iid::kIdentifyScroll), 0, false, false);
     return usable(nScroll, false) ? nScroll : int16_t(-1);
 }
 
@@ -62,7 +56,7 @@ bool CScreenInventory::IsIdentifyOptionEnabled(int32_t nButton)
 void CScreenInventory::IdentifyBySpell()
 {
     CGameSprite* pSprite = ShownSprite();
-    if (pSprite == nullptr || !pSprite->SpendMemorizedSpell(iid::Name(iid::kIdentifySpell)))
+    if (pSprite == nullptr || !pSprite->SpendMemorizedSpell(ResRefOf(iid::kIdentifySpell)))
         return;
     MarkDescribedItemIdentified();
 }

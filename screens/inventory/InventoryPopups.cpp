@@ -9,6 +9,7 @@
 #include "screens/inventory/InventoryControls.h"
 #include "screens/inventory/ScreenInventory.h"
 #include "sound/Sound.h"
+#include "ui/GameCursor.h"
 #include "ui/UIControlButton.h"
 #include "ui/UIControlTextDisplay.h"
 #include "ui/UIManager.h"
@@ -70,6 +71,8 @@ void CScreenInventory::ShowPopup(uint32_t nPanelId)
         InitMessageBox(*pPanel);
     else if (nPanelId == kDescriptionPanel)
         InitDescriptionPanel();
+    else if (nPanelId == kAbilityPanel)
+        InitAbilityPanel();
     ShowPopupPanel(nPanelId, true);
     EnablePanel(nPanelId, true);
     RefreshPopup(nPanelId);
@@ -109,6 +112,10 @@ void CScreenInventory::RefreshPopup(uint32_t nPanelId)
         RefreshDescriptionPanel(true);
         return;
     }
+    if (nPanelId == kAbilityPanel) {
+        RefreshAbilityPanel();
+        return;
+    }
     if (nPanelId >= kOneButtonMessage && nPanelId <= kThreeButtonMessage) {
         for (int32_t n = 0; n < m_nMessageButtons; n++) {
             if (auto* pButton = dynamic_cast<CUIControlButton*>(pPanel->GetControl(uint32_t(n))))
@@ -139,9 +146,10 @@ void CScreenInventory::OnPopupDone()
     } else if (nTop == kDescriptionPanel) {
         m_nPopupSlot = -1;
         ClosePopup();
+    } else if (nTop == kAbilityPanel) {
+        ApplyAbilityChoice();
     }
-    // The colour picker (3) and the ability choice (6) apply their choice
-    // with those panels' own work.
+    // The colour picker (3) applies its choice with that panel's own work.
 }
 
 void CScreenInventory::OnPopupCancel()
@@ -149,6 +157,8 @@ void CScreenInventory::OnPopupCancel()
     const uint32_t nTop = GetTopPopupId();
     if (nTop == kSplitPanel || nTop == kDescriptionPanel)
         m_nPopupSlot = -1;
+    if (nTop == kAbilityPanel)
+        m_pAbilityButtons.reset();
     if (nTop != 0)
         ClosePopup();
 }

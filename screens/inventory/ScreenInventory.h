@@ -10,6 +10,7 @@
 // the pack (id - 12) and 68-75 the eight ground slots onto the pile.
 
 #include <cstdint>
+#include <memory>
 
 #include "app/ScreenBase.h"
 #include "foundation/CString.h"
@@ -18,6 +19,7 @@
 #include "game/GameMode.h"
 #include "resource/ResRef.h"
 #include "screens/common/ScreenCommon.h"
+#include "ui/GameButtonArray.h"
 #include "video/VidFont.h"
 
 class CGameSprite;
@@ -186,6 +188,14 @@ public:
     int32_t GetLearnCountdown() const { return m_nLearnCountdown; }
     bool IsLearnFailed() const { return m_bLearnFailed != 0; }
     int32_t GetLearnFailText() const { return m_nLearnFailText; }
+    // The ability-choice panel (InventoryAbilities.cpp): its list of the
+    // item's abilities, a click on entry button 1-3, done applies.
+    void InitAbilityPanel();
+    void RefreshAbilityPanel();
+    void OnAbilityEntry(int32_t nButton);
+    void ApplyAbilityChoice();
+    int32_t GetSelectedAbility() const { return m_nSelectedAbility; }
+    const CButtonList* GetAbilityButtons() const { return m_pAbilityButtons.get(); }
     // The identify box's buttons: 0 the spell, 1 the wand or scroll, 2 the
     // way out (InventoryIdentify.cpp).
     bool IsIdentifyOptionEnabled(int32_t nButton);
@@ -238,6 +248,8 @@ private:
     // The described item becomes known; the bar and the panel follow.
     void MarkDescribedItemIdentified();
 
+    std::unique_ptr<CButtonList> m_pAbilityButtons;  // the ability panel's entries while it is up
+    int32_t m_nSelectedAbility = -1;      // its choice
     CString m_useLabel;                   // the use button's text of an item with a conversation
     CString m_useDialog;                  // and its conversation
     CItem* m_pItemInHand = nullptr;       // on the pointer; owned

@@ -110,6 +110,15 @@ TEST_F(ItemDescriptionPanel, ShowsTheNameAndTextAndIdentifiesByLoreBeforeItIsDra
         PressKey(kKeyEscape);
         ASSERT_EQ(Inv()->GetPopupCount(), 0);
     }
+
+    // The item gone while its panel is up: a press closes it with 10161.
+    Describe(ir::kPotion);
+    delete Slot(0, kPackFirst);
+    Slot(0, kPackFirst) = nullptr;
+    ClickAt(PointOf(kPanel, 9));
+    EXPECT_EQ(Inv()->GetPopupCount(), 0);
+    EXPECT_EQ(Inv()->GetPopupSlot(), -1);
+    EXPECT_EQ(Inv()->GetShownMessage(), 10161);
 }
 
 TEST_F(ItemUseModes, EachKindOfItemGetsItsUseButton)
@@ -323,6 +332,43 @@ TEST_F(ScrollLearning, TheResultShowsTwoTicksLaterAndAFailureGivesTheChargeBack)
         PressKey(kKeyReturn);
         EXPECT_EQ(Inv()->GetPopupCount(), 0);
     }
+}
+
+}  // namespace inventory_item_test
+
+namespace inventory_item_test {
+
+using ItemAbilityChoice = InventoryItemTest;
+
+TEST_F(ItemAbilityChoice, TheSecondAbilityOfAWeaponIsChosenForItsQuickButton)
+{
+    LoadTheSave();
+    Put(0, 35, ir::kGlaive);  // weapon slot id 1, quick weapon button 0
+    OpenInventory();
+    RightClickAt(PointOf(2, 1));
+    ASSERT_EQ(Inv()->GetTopPopupId(), kPanel);
+    EXPECT_EQ(Inv()->m_nAbilityButtonMode, 0);
+    ASSERT_TRUE(ButtonEnabled(8)) << "two abilities: a choice";
+    ClickAt(PointOf(kPanel, 8));
+    ASSERT_EQ(Inv()->GetTopPopupId(), CScreenInventory::kAbilityPanel);
+    ASSERT_NE(Inv()->GetAbilityButtons(), nullptr);
+    EXPECT_EQ(Inv()->GetAbilityButtons()->size(), 2u);
+    EXPECT_EQ(Inv()->GetSelectedAbility(), int32_t(Creature(0)->GetQuickWeaponButton(0).m_abilityId.m_nAbility))
+        << "the quick button's ability is the choice";
+    CUIPanel* pPanel = Inv()->GetManager()->GetPanel(CScreenInventory::kAbilityPanel);
+    auto* pThird = dynamic_cast<CUIControlButton*>(pPanel->GetControl(3));
+    ASSERT_NE(pThird, nullptr);
+    EXPECT_FALSE(pThird->IsEnabled()) << "no third ability";
+    // The second entry, then done.
+    const start_resources::Place panel = ir::PanelPlace(CScreenInventory::kAbilityPanel);
+    ClickAt(CPoint(panel.x + 20 + 50 + 10, panel.y + 20 + 10));
+    EXPECT_EQ(Inv()->GetSelectedAbility(), 1);
+    ClickAt(PointOf(CScreenInventory::kAbilityPanel, 7));
+    EXPECT_EQ(Inv()->GetTopPopupId(), kPanel) << "back on the description";
+    EXPECT_EQ(Inv()->GetAbilityButtons(), nullptr) << "the list freed";
+    EXPECT_EQ(Creature(0)->GetQuickWeaponButton(0).m_abilityId.m_nAbility, 1);
+    EXPECT_EQ(Creature(0)->GetQuickWeaponButton(0).m_abilityId.m_nSlot, 35);
+    EXPECT_EQ(Creature(0)->GetEquipment().m_selectedWeaponAbility, 1);
 }
 
 }  // namespace inventory_item_test

@@ -58,6 +58,7 @@ const CItemFixture kItems[] = {
     {kIdentifyWand, "IMISC3P", 0x6060E0u, 35, 1, 0x4},
     {kIdentifyScroll, "ISCRL75", 0xE0A060u, 11, 5, 0x4},
     {kRing, "IOSTRING", 0xE0E040u, 10, 1, 0x4, kRingName, kRingTrueName, kNoText, kRingLore},
+    {kGlaive, "IOSTGLAI", 0x808080u, 20, 1, 0x4},
     {kSparkScroll, "IOSTSCR1", 0xD0C0A0u, 11, 5, 0x4},
     {kBlazeScroll, "IOSTSCR3", 0xD0A0A0u, 11, 5, 0x4},
 };
@@ -202,6 +203,10 @@ Bytes InventoryPanels()
         abilities.controls.push_back(At(TextButton, 6, nId));
     for (uint32_t nId = 1; nId <= 3; nId++)
         abilities.controls.push_back(Button(nId, uint16_t(20 + 50 * (nId - 1)), 20, 40, 40, "", 0, 0));
+    // The title and the three entries' names.
+    abilities.controls.push_back(Label(8, 180, 4, 200, 20, kNoText, "NORMAL"));
+    for (uint32_t n = 0; n < 3; n++)
+        abilities.controls.push_back(Label(0x10000003 + n, 180, uint16_t(30 + 30 * n), 200, 20, kNoText, "NORMAL"));
     windows.push_back(abilities);
     for (uint32_t nPanel = 7; nPanel <= 9; nPanel++) {
         Window message = PanelAt(nPanel, "OSTPOPUP");
@@ -245,6 +250,7 @@ constexpr CInventoryString kInventoryStrings[] = {
     {74291, "Read"},
     {74292, "The note was copied into the journal."},
     {10830, "The spell was learned."},
+    {11322, "Choose an ability"},
     {10831, "The spell was not learned."},
     {32097, "That spell is beyond this mind."},
     {72873, "That spell is known already."},
@@ -311,6 +317,17 @@ void AddInventoryResources(std::vector<Bytes>& files, std::vector<KeyEntry>& ent
             cast.target = 1;
             cast.effects.push_back(ability_effect_writer::Effect{});
             item.abilities = {cast, LearningAbility(pszSpell)};
+        }
+        // The glaive swings (its first ability) or thrusts.
+        if (std::string(fixture.pszName) == kGlaive) {
+            for (const char* pszIcon : {"IOSTGLAI", "IOSTBLAD"}) {
+                itm_writer::Ability blow;
+                blow.location = 1;
+                blow.icon = pszIcon;
+                blow.diceSides = 6;
+                blow.diceCount = 1;
+                item.abilities.push_back(blow);
+            }
         }
         // The wand's identifying charges; the scroll's one use a piece.
         if (std::string(fixture.pszName) == kIdentifyScroll) {

@@ -61,6 +61,8 @@ constexpr uint16_t kRingLore = 40, kWandCharges = 3;
 // level 2 and keep two spells of a level (intelligence 18: all nine,
 // twenty): the text of that table, for a test to put into the override
 // folder over the installation's own.
+// A weapon of two melee abilities.
+constexpr const char* kGlaive = "OSTGLAIV";
 constexpr const char* kSpark = "OSTSPARK";
 constexpr const char* kBlaze = "OSTBLAZE";
 constexpr const char* kSparkScroll = "OSTSCRL1";

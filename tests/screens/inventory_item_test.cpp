@@ -22,17 +22,6 @@ class InventoryItemTest : public InventoryScreenTest {
 protected:
     static constexpr uint32_t kPanel = CScreenInventory::kDescriptionPanel;
 
-    void RightClickAt(const CPoint& pt)
-    {
-        Idle();
-        Motion(pt);
-        for (uint32_t nType : {uint32_t(SDL_MOUSEBUTTONDOWN), uint32_t(SDL_MOUSEBUTTONUP)}) {
-            SDL_Event event = sdl_events::Button(nType, pt.x, pt.y);
-            event.button.button = SDL_BUTTON_RIGHT;
-            sdl_events::Push(event);
-        }
-        m_pApp->PumpEvents();
-    }
     // The description of the item in pack slot 30 (inventory slot 18).
     void Describe(const char* pszItem, uint16_t nCount = 1)
     {

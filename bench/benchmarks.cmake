@@ -341,6 +341,9 @@ target_include_directories(bench_chapter_text PRIVATE ${PROJECT_SOURCE_DIR}/test
 # A pick-up and put-down by mouse events on the shown inventory.
 ostrel_benchmark(inventory_moves.cpp LIBS screens app game ui area creature)
 target_include_directories(bench_inventory_moves PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+# Opening and drawing the inventory's description panel of a scroll.
+ostrel_benchmark(item_description.cpp LIBS screens app game ui area creature)
+target_include_directories(bench_item_description PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 # The dialog's text tokens for six members and a 40-row token table beside the same SetToken calls alone.
 ostrel_benchmark(text_tokens.cpp LIBS screens app game area creature resource)
 target_include_directories(bench_text_tokens PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -717,7 +717,12 @@ void CFactoryTable::OtherScreens()
         .Row({66}, "CUIControlScrollBarInventory");
     On(kInventory, {4}).Row({{3, 4}}, "CUIControlButtonRepeatInventoryP4C3").Row({6}, "CUIControlEditInventory");
     On(kInventory, {6}).Row({10}, "CUIControlButtonInventoryP4C1").Row({7}, "CUIControlButtonInventoryP4C2");
+    On(kInventory, {6}).Row({{1, 3}}, "CUIControlButtonInventoryP6C1");
     On(kInventory, {5}).Row({4}, "CUIControlButtonInventoryP4C2");
+    On(kInventory, {5})
+        .Row({2}, "CUIControlButtonInventoryP4C0")
+        .Row({8}, "CUIControlButtonInventoryP5C8")
+        .Row({9}, "CUIControlButtonInventoryP5C9");
     On(kInventory, {{7, 9}}).Row({{0, 2}}, "CUIControlButtonInventoryP7");
 
     On(kRecord, {2}).Row({2}, "CUIControlButtonRecordP2C2");

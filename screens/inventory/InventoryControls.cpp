@@ -3,6 +3,7 @@
 #include "app/OstrelMesoth.h"
 #include "game/GameServices.h"
 #include "screens/inventory/ScreenInventory.h"
+#include "ui/GameButtonArray.h"
 #include "ui/PortraitDrawing.h"
 #include "ui/UIControlRegistry.h"
 #include "ui/UIManager.h"
@@ -33,6 +34,9 @@ void RegisterInventoryControlClasses()
     OSTREL_REGISTER_CONTROL(CUIControlButtonRepeatInventoryP4C3);
     OSTREL_REGISTER_CONTROL(CUIControlEditInventory);
     OSTREL_REGISTER_CONTROL(CUIControlButtonInventoryP7);
+    OSTREL_REGISTER_CONTROL(CUIControlButtonInventoryP5C8);
+    OSTREL_REGISTER_CONTROL(CUIControlButtonInventoryP5C9);
+    OSTREL_REGISTER_CONTROL(CUIControlButtonInventoryP6C1);
 }
 
 // ---- The slots ----
@@ -201,4 +205,47 @@ void CUIControlButtonInventoryP7::OnLButtonClick(const CPoint& pt)
     (void)pt;
     if (CScreenInventory* pScreen = ic::Inventory())
         pScreen->OnMessageButton(int32_t(m_nId));
+}
+
+void CUIControlButtonInventoryP5C8::OnLButtonClick(const CPoint& pt)
+{
+    (void)pt;
+    if (CScreenInventory* pScreen = ic::Inventory())
+        pScreen->OnAbilityButton();
+}
+
+void CUIControlButtonInventoryP5C9::OnLButtonClick(const CPoint& pt)
+{
+    (void)pt;
+    if (CScreenInventory* pScreen = ic::Inventory())
+        pScreen->OnUseButton();
+}
+
+void CUIControlButtonInventoryP6C1::SetButton(const CButtonData* pEntry, bool bSelected, bool bEnabled)
+{
+    m_icon = pEntry != nullptr ? pEntry->m_icon : CResRef();
+    m_bChosen = bSelected ? 1 : 0;
+    SetEnabled(bEnabled);
+    InvalidateRect(nullptr);
+}
+
+void CUIControlButtonInventoryP6C1::OnLButtonClick(const CPoint& pt)
+{
+    (void)pt;
+    if (CScreenInventory* pScreen = ic::Inventory())
+        pScreen->OnAbilityEntry(int32_t(m_nId));
+}
+
+bool CUIControlButtonInventoryP6C1::Render(bool bForce)
+{
+    if (!CUIControlButton::Render(bForce) || m_icon.IsEmpty())
+        return false;
+    // A pressed entry's icon sinks by a pixel with the button.
+    CPoint s = ScreenOrigin();
+    if (IsPressed())
+        s = CPoint(s.x + 1, s.y + 1);
+    CRect rDraw(s.x, s.y, s.x + m_size.cx, s.y + m_size.cy);
+    if (rDraw.IntersectWith(m_rClip) && g_pVidMode != nullptr && g_pVidMode->SetDrawRect(rDraw) != 0)
+        DrawPortrait(s, CSize(m_size.cx, m_size.cy), rDraw, m_icon, 0, 0, false, 0, false);
+    return true;
 }

@@ -94,6 +94,39 @@ public:
     void OnLoseCapture() override;
 };
 
+// The description panel's ability (or identify) button and its use button.
+class CUIControlButtonInventoryP5C8 : public CUIControlButton {
+public:
+    CUIControlButtonInventoryP5C8(CUIPanel* pPanel, const CUIControlRecord& record)
+        : CUIControlButton(pPanel, record, kClickLeft, 0) {}
+    void OnLButtonClick(const CPoint& pt) override;
+};
+class CUIControlButtonInventoryP5C9 : public CUIControlButton {
+public:
+    CUIControlButtonInventoryP5C9(CUIPanel* pPanel, const CUIControlRecord& record)
+        : CUIControlButton(pPanel, record, kClickLeft, 0) {}
+    void OnLButtonClick(const CPoint& pt) override;
+};
+
+// An entry of the ability-choice panel (buttons 1-3): the ability's icon,
+// selected when it is the choice.
+struct CButtonData;
+class CUIControlButtonInventoryP6C1 : public CUIControlButton {
+public:
+    CUIControlButtonInventoryP6C1(CUIPanel* pPanel, const CUIControlRecord& record)
+        : CUIControlButton(pPanel, record, kClickLeft, 0) {}
+    // Null empties the button.
+    void SetButton(const CButtonData* pEntry, bool bSelected, bool bEnabled);
+    const CResRef& GetIcon() const { return m_icon; }
+    bool IsChosen() const { return m_bChosen != 0; }
+    void OnLButtonClick(const CPoint& pt) override;
+    bool Render(bool bForce) override;
+
+private:
+    CResRef m_icon;
+    int32_t m_bChosen = 0;  // the entry is the panel's choice
+};
+
 // A message box's buttons: the control id is the button.
 class CUIControlButtonInventoryP7 : public CUIControlButton {
 public:

@@ -9,6 +9,7 @@
 #include "screens/inventory/InventoryControls.h"
 #include "screens/inventory/ScreenInventory.h"
 #include "sound/Sound.h"
+#include "ui/GameCursor.h"
 #include "ui/UIControlButton.h"
 #include "ui/UIControlTextDisplay.h"
 #include "ui/UIManager.h"
@@ -68,6 +69,10 @@ void CScreenInventory::ShowPopup(uint32_t nPanelId)
     m_lPopupPanels.AddTail(pPanel);
     if (nPanelId >= kOneButtonMessage && nPanelId <= kThreeButtonMessage)
         InitMessageBox(*pPanel);
+    else if (nPanelId == kDescriptionPanel)
+        InitDescriptionPanel();
+    else if (nPanelId == kAbilityPanel)
+        InitAbilityPanel();
     ShowPopupPanel(nPanelId, true);
     EnablePanel(nPanelId, true);
     RefreshPopup(nPanelId);
@@ -103,6 +108,14 @@ void CScreenInventory::RefreshPopup(uint32_t nPanelId)
         RefreshSplitPanel();
         return;
     }
+    if (nPanelId == kDescriptionPanel) {
+        RefreshDescriptionPanel(true);
+        return;
+    }
+    if (nPanelId == kAbilityPanel) {
+        RefreshAbilityPanel();
+        return;
+    }
     if (nPanelId >= kOneButtonMessage && nPanelId <= kThreeButtonMessage) {
         for (int32_t n = 0; n < m_nMessageButtons; n++) {
             if (auto* pButton = dynamic_cast<CUIControlButton*>(pPanel->GetControl(uint32_t(n))))
@@ -133,9 +146,10 @@ void CScreenInventory::OnPopupDone()
     } else if (nTop == kDescriptionPanel) {
         m_nPopupSlot = -1;
         ClosePopup();
+    } else if (nTop == kAbilityPanel) {
+        ApplyAbilityChoice();
     }
-    // The colour picker (3) and the ability choice (6) apply their choice
-    // with those panels' own work.
+    // The colour picker (3) applies its choice with that panel's own work.
 }
 
 void CScreenInventory::OnPopupCancel()
@@ -143,6 +157,8 @@ void CScreenInventory::OnPopupCancel()
     const uint32_t nTop = GetTopPopupId();
     if (nTop == kSplitPanel || nTop == kDescriptionPanel)
         m_nPopupSlot = -1;
+    if (nTop == kAbilityPanel)
+        m_pAbilityButtons.reset();
     if (nTop != 0)
         ClosePopup();
 }
@@ -175,13 +191,11 @@ void CScreenInventory::InitMessageBox(CUIPanel& panel)
         SetControlTextStrref(panel.GetId(), uint32_t(n), int32_t(m_nMessageButtonText[n]));
 }
 
-bool CScreenInventory::IsMessageButtonEnabled(int32_t nButton) const
+bool CScreenInventory::IsMessageButtonEnabled(int32_t nButton)
 {
     switch (m_nMessageKind) {
     case kMessageRest: return nButton == 0 || nButton == 1;
-    // Identification chooses its buttons with item identification; until
-    // then its box offers only the way out.
-    case kMessageIdentify: return nButton == 2;
+    case kMessageIdentify: return IsIdentifyOptionEnabled(nButton);
     default: return nButton == 0;
     }
 }
@@ -195,6 +209,12 @@ void CScreenInventory::OnMessageButton(int32_t nButton)
     if (m_nMessageKind == kMessageRest && nButton == 0) {
         if (CVisGame* pGame = Game())
             pGame->RequestRest(inventory_popups::kRestDream, 1, 0, 1, 0);
+    } else if (m_nMessageKind == kMessageIdentify && nButton != 2) {
+        if (nButton == 0)
+            IdentifyBySpell();
+        else
+            IdentifyByItem();
+        PlayGUISound("CAS_P04");
     }
 }
 

@@ -73,6 +73,10 @@ void CScreenInventory::EngineGameInit()
     m_nItemSourceSlot = -1;
     m_nGroundScroll = 0;
     m_lPopupPanels.RemoveAll();
+    // The first refresh of the description panel sets both button texts.
+    m_nUseButtonMode = -1;
+    m_nAbilityButtonMode = -1;
+    m_nLearnCountdown = -1;
     m_nUseButtonMode = -1;
     m_nAbilityButtonMode = -1;
     if (!GetManager()->IsLoaded())
@@ -154,9 +158,7 @@ void CScreenInventory::TimerSynchronousUpdate()
 {
     if (CScreenWorld* pWorld = WorldScreen())
         pWorld->TimerUpdateWorld(false);
-    // The learning check's countdown; the check itself comes with item use.
-    if (m_nLearnCountdown > 0)
-        m_nLearnCountdown--;
+    CheckLearning();
     UpdateCursor();
     GetManager()->TimerUpdate();
     if (CGameCursor* pCursor = g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetCursor() : nullptr)

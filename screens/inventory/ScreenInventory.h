@@ -10,6 +10,7 @@
 // the pack (id - 12) and 68-75 the eight ground slots onto the pile.
 
 #include <cstdint>
+#include <memory>
 
 #include "app/ScreenBase.h"
 #include "foundation/CString.h"
@@ -18,6 +19,7 @@
 #include "game/GameMode.h"
 #include "resource/ResRef.h"
 #include "screens/common/ScreenCommon.h"
+#include "ui/GameButtonArray.h"
 #include "video/VidFont.h"
 
 class CGameSprite;
@@ -162,6 +164,46 @@ public:
     int32_t m_nUseButtonMode = -1;      // the description panel's use button
     int32_t m_nAbilityButtonMode = -1;  // and its ability button
 
+    // ---- The item description panel (InventoryDescription.cpp) ----
+    // Use-button modes.
+    enum EUseMode : int32_t {
+        kUseItem = 0, kUseLearn = 1, kUseBerry = 2, kUseStore = 3, kUseFood = 4, kUseTalk = 5, kUseRead = 6,
+    };
+    // Opening: enough lore identifies the item first.
+    void InitDescriptionPanel();
+    // resetScroll shows the text from its first line; else the top line stays.
+    void RefreshDescriptionPanel(bool bResetScroll);
+    void RefreshDescriptionButtons();
+    bool HasAbilityChoice();
+    void OnAbilityButton();
+    bool IsUseEnabled();
+    void OnUseButton();
+    // Posts the item's own action at the head of the character's queue.
+    void UseItem();
+    void ReadScroll();
+    // Learning the scroll's spell (InventoryLearning.cpp); its check shows
+    // the result two ticks later.
+    void LearnScroll();
+    void CheckLearning();
+    int32_t GetLearnCountdown() const { return m_nLearnCountdown; }
+    bool IsLearnFailed() const { return m_bLearnFailed != 0; }
+    int32_t GetLearnFailText() const { return m_nLearnFailText; }
+    // The ability-choice panel (InventoryAbilities.cpp): its list of the
+    // item's abilities, a click on entry button 1-3, done applies.
+    void InitAbilityPanel();
+    void RefreshAbilityPanel();
+    void OnAbilityEntry(int32_t nButton);
+    void ApplyAbilityChoice();
+    int32_t GetSelectedAbility() const { return m_nSelectedAbility; }
+    const CButtonList* GetAbilityButtons() const { return m_pAbilityButtons.get(); }
+    // The identify box's buttons: 0 the spell, 1 the wand or scroll, 2 the
+    // way out (InventoryIdentify.cpp).
+    bool IsIdentifyOptionEnabled(int32_t nButton);
+    void IdentifyBySpell();
+    void IdentifyByItem();
+    const CString& GetUseLabel() const { return m_useLabel; }
+    const CString& GetUseDialog() const { return m_useDialog; }
+
 private:
     // What GetSlotItem gives, in one piece.
     struct CSlotContent {
@@ -180,7 +222,7 @@ private:
     void EnableMainPanels(bool bEnable);
     void RefreshPopup(uint32_t nPanelId);
     void InitMessageBox(CUIPanel& panel);
-    bool IsMessageButtonEnabled(int32_t nButton) const;
+    bool IsMessageButtonEnabled(int32_t nButton);
     void ActOnKeyBinding(uint32_t nKey);
     // The exchange with each kind of slot; nStrref takes the refusal.
     bool SwapEquipment(CVisGame& game, CGameSprite& sprite, int16_t nParty, int32_t nSlotId, uint16_t nCount,
@@ -191,6 +233,25 @@ private:
     // The held item queued for deletion; nothing held.
     void DeleteHeld();
 
+    // The item of the popup's slot; null (the popup closed, 10161 shown)
+    // when the slot lost it.
+    CItem* PopupItemOrClose();
+    // The use mode the item asks for, with the conversation of mode 5.
+    int32_t ChooseUseMode(const CItem& item);
+    // The slot of the identifying wand with a charge left, else of the
+    // scroll; bUsableOnly asks that the character may use it. -1 none.
+    int16_t FindIdentifyItem(bool bUsableOnly);
+    // The character may learn the scroll's spell now.
+    bool IsScrollLearnable(CItem& item);
+    // The character already knows the spell the scroll teaches.
+    bool KnowsTaughtSpell(const CItem& item);
+    // The described item becomes known; the bar and the panel follow.
+    void MarkDescribedItemIdentified();
+
+    std::unique_ptr<CButtonList> m_pAbilityButtons;  // the ability panel's entries while it is up
+    int32_t m_nSelectedAbility = -1;      // its choice
+    CString m_useLabel;                   // the use button's text of an item with a conversation
+    CString m_useDialog;                  // and its conversation
     CItem* m_pItemInHand = nullptr;       // on the pointer; owned
     int32_t m_nItemSourceCharacter = -1;  // party index the held item came from
     int32_t m_nItemSourceSlot = -1;       // and its slot id
@@ -202,7 +263,10 @@ private:
     int32_t m_nPendingMessage = 0;
     int32_t m_bControllable = 0;
     int32_t m_nGroundItemsTaken = 0;      // gold items the item hook ran on
-    int32_t m_nLearnCountdown = 0;        // the learning check's ticks; its check comes with item use
+    int32_t m_nLearnCountdown = -1;       // the learning check's ticks; -1 idle
+    int32_t m_bLearnFailed = 0;           // the last learning failed
+    int32_t m_nLearnFailText = -1;        // and why
+    CResRef m_learnSpell;                 // the spell last learned from a scroll
     int32_t m_bWasPaused = 0;             // the game was paused when the screen came up
     int32_t m_bShowLeaveMessage = 0;      // 11328 at the next activation
     uint8_t m_nModifierState = 0;         // Ctrl held

@@ -96,6 +96,18 @@ protected:
         Release(to);
         m_pApp->PumpEvents();
     }
+    // A right click (press and release) at a point, through SDL's queue.
+    void RightClickAt(const CPoint& pt)
+    {
+        Idle();
+        Motion(pt);
+        for (uint32_t nType : {uint32_t(SDL_MOUSEBUTTONDOWN), uint32_t(SDL_MOUSEBUTTONUP)}) {
+            SDL_Event event = sdl_events::Button(nType, pt.x, pt.y);
+            event.button.button = SDL_BUTTON_RIGHT;
+            sdl_events::Push(event);
+        }
+        m_pApp->PumpEvents();
+    }
     void ClickAt(const CPoint& pt)
     {
         Idle();

@@ -335,19 +335,9 @@ TEST_F(InventoryOpenClose, ARightClickOnAnItemOpensItsDescriptionAndDoneClosesIt
     LoadTheSave();
     Put(0, 18, ir::kBlade);
     OpenInventory();
-    auto rightClick = [&](const CPoint& pt) {
-        Idle();
-        Motion(pt);
-        for (uint32_t nType : {uint32_t(SDL_MOUSEBUTTONDOWN), uint32_t(SDL_MOUSEBUTTONUP)}) {
-            SDL_Event event = sdl_events::Button(nType, pt.x, pt.y);
-            event.button.button = SDL_BUTTON_RIGHT;
-            sdl_events::Push(event);
-        }
-        m_pApp->PumpEvents();
-    };
-    rightClick(PointOf(2, 31));
+    RightClickAt(PointOf(2, 31));
     EXPECT_EQ(Inv()->GetPopupCount(), 0) << "an empty slot has nothing to describe";
-    rightClick(PointOf(2, 30));
+    RightClickAt(PointOf(2, 30));
     ASSERT_EQ(Inv()->GetTopPopupId(), CScreenInventory::kDescriptionPanel);
     EXPECT_EQ(Inv()->GetPopupSlot(), 30);
     ClickAt(PointOf(5, 4));

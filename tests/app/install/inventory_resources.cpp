@@ -1,7 +1,10 @@
 #include "app/install/inventory_resources.h"
 
 #include "app/install/install_writer.h"
+
+#include <string>
 #include "creature/itm_writer.h"
+#include "creature/spl_writer.h"
 #include "ui/chu_writer.h"
 #include "video/bam_writer.h"
 
@@ -9,7 +12,8 @@ namespace inventory_resources {
 
 namespace {
 
-constexpr uint16_t kTypeChu = 1002, kTypeBam = 1000, kTypeItm = 1005;
+constexpr uint16_t kTypeChu = 1002, kTypeBam = 1000, kTypeItm = 1005, kTypeSpl = 1006;
+constexpr uint16_t kLearnSpellOpcode = 147;
 constexpr uint32_t kNoText = 0xFFFFFFFF;
 constexpr int32_t kSlotSize = 40;
 
@@ -37,15 +41,61 @@ struct CItemFixture {
     uint16_t nCategory;
     uint16_t nStack;
     uint32_t nFlags;
+    uint32_t nName = kNoText, nTrueName = kNoText, nText = kNoText;
+    uint16_t nLore = 0;
 };
 const CItemFixture kItems[] = {
     {kArrows, "IOSTARRW", kArrowColor, 5, kArrowStack, 0x4},
     {kGold, "IOSTGOLD", kGoldColor, 0, 30000, 0x4},
     {kBlade, "IOSTBLAD", kBladeColor, 20, 1, 0x4},
     {kSeal, "IOSTSEAL", kSealColor, 1, 1, 0x5},
-    {kPotion, "IOSTPOTN", kPotionColor, 9, kPotionStack, 0x4},
+    {kPotion, "IOSTPOTN", kPotionColor, 9, kPotionStack, 0x4, kPotionName, kPotionName, kPotionText},
     {kBag, "IOSTBAG", kBagColor, 36, 1, 0x4},
+    {kBerry, "IOSTBERY", 0xC02040u, 9, 20, 0x4},
+    {kRation, "IOSTRATN", 0xA08040u, 38, 10, 0x4},
+    {kTalkingPotion, "IOSTVOIC", 0x4080C0u, 9, 1, 0x804},
+    {kNote, "IOSTNOTE", 0xE0E0C0u, 11, 1, 0x4, kNoText, kNoText, kNoteText},
+    {kIdentifyWand, "IMISC3P", 0x6060E0u, 35, 1, 0x4},
+    {kIdentifyScroll, "ISCRL75", 0xE0A060u, 11, 5, 0x4},
+    {kRing, "IOSTRING", 0xE0E040u, 10, 1, 0x4, kRingName, kRingTrueName, kNoText, kRingLore},
+    {kGlaive, "IOSTGLAI", 0x808080u, 20, 1, 0x4},
+    {kSparkScroll, "IOSTSCR1", 0xD0C0A0u, 11, 5, 0x4},
+    {kBlazeScroll, "IOSTSCR3", 0xD0A0A0u, 11, 5, 0x4},
 };
+
+// The spell a scroll teaches, by its name; none for other items.
+const char* TaughtBy(const char* pszItem)
+{
+    const std::string item = pszItem;
+    return item == kSparkScroll ? kSpark : item == kBlazeScroll ? kBlaze : nullptr;
+}
+
+// Learning ability 1 of a scroll: its spell learned by opcode 147.
+itm_writer::Ability LearningAbility(const char* pszSpell)
+{
+    itm_writer::Ability learn;
+    learn.type = 3;
+    learn.target = 1;
+    ability_effect_writer::Effect teach;
+    teach.opcode = kLearnSpellOpcode;
+    teach.target = 1;
+    teach.timing = 1;
+    teach.resource = pszSpell;
+    learn.effects.push_back(teach);
+    return learn;
+}
+
+}  // namespace
+
+std::string IntelligenceTable()
+{
+    std::string text = "2DA V1.0\n0\n   BONUS LEVEL COUNT\n";
+    for (int n = 0; n <= 25; n++)
+        text += std::to_string(n) + " 0 " + (n >= 18 ? "9 20" : n >= 10 ? "2 2" : "1 1") + "\n";
+    return text;
+}
+
+namespace {
 
 // Where the slots of panel 2 lie: the worn slots in two rows, the pack in
 // two rows of eight, the ground in one row of eight.
@@ -144,12 +194,19 @@ Bytes InventoryPanels()
     description.controls.push_back(Button(7, 70, 100, 40, 40, "", 0, 0));
     for (uint32_t nId : {8u, 9u})
         description.controls.push_back(At(TextButton, 5, nId));
+    // The item's name and the mark of an unidentified item.
+    description.controls.push_back(Label(0x10000000, 120, 100, 260, 20, kNoText, "NORMAL"));
+    description.controls.push_back(Label(0x1000000B, 120, 125, 260, 20, kNoText, "NORMAL"));
     windows.push_back(description);
     Window abilities = PanelAt(6, "OSTPOPUP");
     for (uint32_t nId : {7u, 10u})
         abilities.controls.push_back(At(TextButton, 6, nId));
     for (uint32_t nId = 1; nId <= 3; nId++)
         abilities.controls.push_back(Button(nId, uint16_t(20 + 50 * (nId - 1)), 20, 40, 40, "", 0, 0));
+    // The title and the three entries' names.
+    abilities.controls.push_back(Label(8, 180, 4, 200, 20, kNoText, "NORMAL"));
+    for (uint32_t n = 0; n < 3; n++)
+        abilities.controls.push_back(Label(0x10000003 + n, 180, uint16_t(30 + 30 * n), 200, 20, kNoText, "NORMAL"));
     windows.push_back(abilities);
     for (uint32_t nPanel = 7; nPanel <= 9; nPanel++) {
         Window message = PanelAt(nPanel, "OSTPOPUP");
@@ -177,6 +234,27 @@ constexpr CInventoryString kInventoryStrings[] = {
     {54296, "Something about this pile is not right."},
     {61429, "The dead carry nothing."},
     {61794, "No room left in the pack."},
+    {62401, "Healing Draught"},
+    {62402, "A warm red draught that closes wounds."},
+    {62403, "A note in a hurried hand: the ferry leaves at dawn."},
+    {62404, "Plain Ring"},
+    {62405, "Ring of the Quiet Step"},
+    {62406, "Listen"},
+    {4373, "Eat"},
+    {10874, "Eat Berry"},
+    {14133, "Identify"},
+    {17104, "Learn Spell"},
+    {17108, "Not identified"},
+    {19392, "Drink"},
+    {44002, "Open"},
+    {74291, "Read"},
+    {74292, "The note was copied into the journal."},
+    {10830, "The spell was learned."},
+    {11322, "Choose an ability"},
+    {10831, "The spell was not learned."},
+    {32097, "That spell is beyond this mind."},
+    {72873, "That spell is known already."},
+    {72874, "That school is closed to this mage."},
 };
 
 }  // namespace
@@ -229,11 +307,63 @@ void AddInventoryResources(std::vector<Bytes>& files, std::vector<KeyEntry>& ent
         item.flags = fixture.nFlags;
         item.icon = fixture.pszIcon;
         item.weight = 1;
+        item.genericName = fixture.nName;
+        item.identifiedName = fixture.nTrueName;
+        item.genericDescription = item.identifiedDescription = fixture.nText;
+        item.lore = fixture.nLore;
+        if (const char* pszSpell = TaughtBy(fixture.pszName)) {
+            itm_writer::Ability cast;
+            cast.type = 3;
+            cast.target = 1;
+            cast.effects.push_back(ability_effect_writer::Effect{});
+            item.abilities = {cast, LearningAbility(pszSpell)};
+        }
+        // The glaive swings (its first ability) or thrusts.
+        if (std::string(fixture.pszName) == kGlaive) {
+            for (const char* pszIcon : {"IOSTGLAI", "IOSTBLAD"}) {
+                itm_writer::Ability blow;
+                blow.location = 1;
+                blow.icon = pszIcon;
+                blow.diceSides = 6;
+                blow.diceCount = 1;
+                item.abilities.push_back(blow);
+            }
+        }
+        // The wand's identifying charges; the scroll's one use a piece.
+        if (std::string(fixture.pszName) == kIdentifyScroll) {
+            itm_writer::Ability read;
+            read.type = 3;
+            read.location = 3;
+            read.target = 1;
+            item.abilities.push_back(read);
+        }
+        if (std::string(fixture.pszName) == kIdentifyWand) {
+            itm_writer::Ability charges;
+            charges.type = 3;
+            charges.location = 3;
+            charges.target = 1;
+            charges.maxCharges = kWandCharges;
+            item.abilities.push_back(charges);
+        }
         entries.push_back({fixture.pszName, kTypeItm, MakeLocator(0, 0, uint32_t(files.size()))});
         files.push_back(itm_writer::Write(item));
         entries.push_back({fixture.pszIcon, kTypeBam, MakeLocator(0, 0, uint32_t(files.size()))});
         files.push_back(IconCells(fixture.nColor));
     }
+    // The taught spells and the identifying spell, wizard spells of levels
+    // 1, 3 and 1.
+    for (const auto& [pszSpell, nLevel] : {std::pair<const char*, uint16_t>{kSpark, 1}, {kBlaze, 3},
+                                           {kIdentifySpell, 1}}) {
+        spl_writer::Spell spell = spl_writer::OneAbilitySpell();
+        spell.level = nLevel;
+        entries.push_back({pszSpell, kTypeSpl, MakeLocator(0, 0, uint32_t(files.size()))});
+        files.push_back(spl_writer::Write(spell));
+    }
+    // The talking potion's conversation and label.
+    const std::string itemDial = std::string("2DA V1.0\n****\n   FILE LABEL\n") + kTalkingPotion + " " +
+                                 kTalkDialog + " " + std::to_string(kTalkLabel) + "\n";
+    entries.push_back({"ITEMDIAL", install_writer::kType2DA, MakeLocator(0, 0, uint32_t(files.size()))});
+    files.push_back(install_writer::TextBytes(itemDial));
 }
 
 void AddInventoryStrings(std::vector<tlk_writer::Entry>& strings)

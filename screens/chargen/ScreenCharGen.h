@@ -160,6 +160,10 @@ public:
     void SetImportedMaxHP(uint16_t n) { m_nImportedMaxHP = n; }
     void SetDualOldClass(uint8_t nClass) { m_nDualOldClass = nClass; }
     void SetImportKind(uint8_t n) { m_nImportKind = n; }
+    // What the record screen's level-up reads of an imported character.
+    uint16_t GetImportedMaxHP() const { return m_nImportedMaxHP; }
+    uint8_t GetImportKind() const { return m_nImportKind; }
+    uint8_t GetDualOldClass() const { return m_nDualOldClass; }
     void SetSpellLevels(uint8_t nLevel, uint8_t nMax) { m_nSpellLevel = nLevel, m_nMaxSpellLevel = nMax; }
     uint8_t GetSpellLevel() const { return m_nSpellLevel; }
     void SetPointsLeft(int32_t nSpells, int32_t nProficiencies, int32_t nThiefSkills)

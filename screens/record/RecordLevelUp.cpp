@@ -46,9 +46,27 @@ constexpr uint32_t kSaveStrrefs[5] = {5277, 5278, 5279, 5282, 5292};
 // The order in which the thief-skill percentages scale the skills.
 const char* const kScaledSkills[7] = {"PICK_POCKETS",  "SET_TRAPS",       "OPEN_LOCKS",     "FIND_TRAPS",
                                       "MOVE_SILENTLY", "HIDE_IN_SHADOWS", "DETECT_ILLUSION"};
-// Character generation keeps no imported character yet: a new character
-// counts as one made from level 0, with no old class of its own.
-constexpr int32_t kCharGenImportedMaxHP = 0, kCharGenImportKind = 0, kCharGenDualOldClass = 0;
+// What character generation keeps of an imported character: 0 for a new
+// one, made from level 0 with no old class of its own.
+CScreenCharGen* LevelUpCharGen()
+{
+    return g_pOstrelMesoth != nullptr ? g_pOstrelMesoth->GetCharGenScreen() : nullptr;
+}
+int32_t CharGenImportedMaxHP()
+{
+    const CScreenCharGen* p = LevelUpCharGen();
+    return p != nullptr ? p->GetImportedMaxHP() : 0;
+}
+int32_t CharGenImportKind()
+{
+    const CScreenCharGen* p = LevelUpCharGen();
+    return p != nullptr ? p->GetImportKind() : 0;
+}
+int32_t CharGenDualOldClass()
+{
+    const CScreenCharGen* p = LevelUpCharGen();
+    return p != nullptr ? p->GetDualOldClass() : 0;
+}
 
 CString Text(uint32_t nStrref)
 {
@@ -232,7 +250,7 @@ void CScreenRecord::ResetLevelUpPanel(CGameSprite* pCreature)
 
     // 10
     int64_t nPoints = rules.GetProficiencySlotsGained(type, old, now, 0);
-    if (m_bFromCharGen && !(kCharGenImportedMaxHP != 0 && kCharGenImportKind == 0x20)) {
+    if (m_bFromCharGen && !(CharGenImportedMaxHP() != 0 && CharGenImportKind() == 0x20)) {
         CDerivedStats first(old);
         for (int n = 0; n < 3; n++)
             SetLevel(first, n, std::min(Level(first, n), 1));
@@ -276,7 +294,7 @@ void CScreenRecord::ResetLevelUpPanel(CGameSprite* pCreature)
         bRoll = bRoll || Level(now, n) != pCreature->GetLastRollLevel(n);
     if (bRoll) {
         int32_t nRoll = 0;
-        if (m_bFromCharGen && kCharGenImportKind < 0x20) {
+        if (m_bFromCharGen && CharGenImportKind() < 0x20) {
             CDerivedStats zero(old);
             for (int n = 0; n < 3; n++)
                 SetLevel(zero, n, 0);
@@ -296,7 +314,7 @@ void CScreenRecord::ResetLevelUpPanel(CGameSprite* pCreature)
 
     // 15: an imported character keeps the hit points it came with. The
     // average level counts the levels that are not 0; with none it is 0.
-    if (m_bFromCharGen && kCharGenImportedMaxHP != 0) {
+    if (m_bFromCharGen && CharGenImportedMaxHP() != 0) {
         int32_t nBonus = 0, nMinRoll = 0;
         rules.GetConHitPointBonus(class_parts::OrFighter(nClass).parts[0], base.m_CON, nBonus, nMinRoll);
         int64_t nSum = 0, nCounted = 0;
@@ -306,9 +324,9 @@ void CScreenRecord::ResetLevelUpPanel(CGameSprite* pCreature)
         }
         const int64_t nExtra = int64_t(nBonus) * (nCounted != 0 ? nSum / nCounted : 0);
         const int64_t nBest = std::max<int64_t>(base.m_hitPoints, base.m_maxHitPointsBase);
-        if (nBest + nExtra < kCharGenImportedMaxHP) {
-            base.m_hitPoints = int16_t(kCharGenImportedMaxHP);
-            base.m_maxHitPointsBase = uint16_t(kCharGenImportedMaxHP);
+        if (nBest + nExtra < CharGenImportedMaxHP()) {
+            base.m_hitPoints = int16_t(CharGenImportedMaxHP());
+            base.m_maxHitPointsBase = uint16_t(CharGenImportedMaxHP());
         } else {
             base.m_hitPoints = int16_t(std::min<int64_t>(nBest, 0x7FFF));
             base.m_maxHitPointsBase = uint16_t(std::min<int64_t>(nBest, 0xFFFF));
@@ -376,11 +394,11 @@ void CScreenRecord::ResetLevelUpPanel(CGameSprite* pCreature)
 
     // 23: thief-skill points by the class.
     const auto OldLevel = [&](uint8_t nPart) -> int64_t {
-        if (m_bFromCharGen && !(kCharGenImportedMaxHP != 0 && kCharGenImportKind >= 0x20))
+        if (m_bFromCharGen && !(CharGenImportedMaxHP() != 0 && CharGenImportKind() >= 0x20))
             return 1;
         return old.GetClassLevel(nClass, nPart);
     };
-    const bool bCharGenPoints = m_bFromCharGen && !(kCharGenImportedMaxHP != 0 && kCharGenImportKind >= 0x20);
+    const bool bCharGenPoints = m_bFromCharGen && !(CharGenImportedMaxHP() != 0 && CharGenImportKind() >= 0x20);
     const int64_t nLevelPoints = rules.GetThiefLevelPoints(*pCreature);
     const int64_t nStartPoints = rules.GetThiefStartPoints(*pCreature);
     const auto Capacity = [&](std::initializer_list<int> skills) {
@@ -405,7 +423,7 @@ void CScreenRecord::ResetLevelUpPanel(CGameSprite* pCreature)
             const int64_t nNew = now.GetClassLevel(nClass, 4);
             const int64_t nOld = OldLevel(4);
             nSkillPoints = nNew == nOld ? 0 : (nNew - nOld) * nLevelPoints;
-            if (bCharGenPoints && kCharGenDualOldClass != 4)
+            if (bCharGenPoints && CharGenDualOldClass() != 4)
                 nSkillPoints += m_nExtraThiefSkillPoints;
             nSkillPoints = std::min(nSkillPoints, Capacity({0, 1, 2, 3, 4, 5, 6}));
         }
@@ -431,7 +449,7 @@ void CScreenRecord::ResetLevelUpPanel(CGameSprite* pCreature)
     case 20: {
         const int64_t nNew = now.GetClassLevel(nClass, 20), nOld = old.GetClassLevel(nClass, 20);
         nSkillPoints = (nNew - nOld) * nLevelPoints;
-        if (bCharGenPoints && kCharGenDualOldClass != 20)
+        if (bCharGenPoints && CharGenDualOldClass() != 20)
             nSkillPoints = (nNew - 1) * nLevelPoints + nStartPoints;
         nSkillPoints = std::min(nSkillPoints, Capacity({2, 3, 4}));
         break;
@@ -714,7 +732,7 @@ void CScreenRecord::FinishLevelUp(CGameSprite* pCreature)
     if (pSaved != nullptr)
         pCreature->AddClassAbilities(*pSaved, 1);
     pCreature->LearnAllPriestSpells();
-    if (m_bOldClassRegained && record_levelup::kCharGenImportedMaxHP == 0) {
+    if (m_bOldClassRegained && record_levelup::CharGenImportedMaxHP() == 0) {
         const CObjectSpecifier type = pCreature->GetAIType();
         uint8_t nActive = 0, nFormer = 0;
         type.SplitMultiClass(pCreature->GetFlags(), nActive, nFormer);

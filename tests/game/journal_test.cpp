@@ -10,7 +10,7 @@
 
 #include "game/GameJournal.h"
 #include "libsql/sql.h"
-#include "screens/ScreenJournal.h"
+#include "screens/journal/ScreenJournal.h"
 #include "ui/UIControl.h"
 #include "ui/UIPanel.h"
 #include "sdl_log_lines.h"

@@ -17,7 +17,7 @@
 #include "screens/movies/ScreenMoviePlayer.h"
 #include "screens/movies/ScreenMovies.h"
 #include "screens/start/ScreenStart.h"
-#include "screens/ScreenJournal.h"
+#include "screens/journal/ScreenJournal.h"
 #include "screens/party/ScreenParty.h"
 #include "screens/record/ScreenRecord.h"
 #include "screens/boot/ScreenSplash.h"

@@ -79,7 +79,29 @@ Bytes JournalPanels()
     return Write(windows);
 }
 
+// The help pages: page buttons and number over pages 1 (panel 3) and 2
+// (panel 4), all at the screen's corner.
+Bytes HelpPanels()
+{
+    using namespace chu_writer;
+    Window pages{2, 0, 0, 1024, 100, "", 0, {}};
+    for (uint32_t n = 1; n <= 2; n++)
+        pages.controls.push_back(JournalButton(n, HelpPageButton(n)));
+    pages.controls.push_back(Label(4, 400, 40, 200, 40, 0xFFFFFFFF, "TREVAN"));
+    Window first{3, 0, 100, 1024, 600, "", 0, {}};
+    for (uint32_t n = 1; n <= 15; n++)
+        first.controls.push_back(JournalButton(n, {int32_t(20 + 60 * (n - 1)), 20, 50, 50}));
+    first.controls.push_back(Label(30, 20, 100, 200, 40, 15333, "TREVAN"));
+    first.controls.push_back(Label(31, 300, 100, 200, 40, 45487, "TREVAN"));
+    Window second{4, 0, 100, 1024, 600, "", 0, {}};
+    for (uint32_t n = 1; n <= 12; n++)
+        second.controls.push_back(Label(12 + n, 20, uint16_t(40 * n), 400, 36, 0xFFFFFFFF, "TREVAN"));
+    return Write({pages, first, second});
+}
+
 }  // namespace
+
+Place HelpPageButton(uint32_t nButton) { return {int32_t(nButton == 1 ? 100 : 824), 40, 100, 40}; }
 
 Place EntryArea() { return kEntries; }
 Place ToggleButton(uint32_t nFilter) { return {int32_t(112 + 120 * (nFilter - 1)), 520, 100, 40}; }
@@ -100,6 +122,7 @@ void AddJournalResources(std::vector<Bytes>& files, std::vector<KeyEntry>& entri
     const std::string title = "2DA V1.0\n0\n   0\nSWITCH DEFAULT\nDEFAULT " + std::to_string(kChapter2Title) + "\n";
     const std::vector<std::pair<std::pair<std::string, uint16_t>, Bytes>> resources = {
         {{"GUIJRNL", kTypeChu}, JournalPanels()},
+        {{"GUIHELP", kTypeChu}, HelpPanels()},
         {{"JRNLBACK", kTypeMos}, start_resources::GreyMosaic(1024, 768, kBackGrey)},
         {{"CHPTXT2", install_writer::kType2DA}, install_writer::TextBytes(title)},
     };

@@ -11,6 +11,8 @@
 //     add a note 10 (612, 520) 100 x 40
 //   panels 7, 8 message popups; 9 the notes editor (controls 1-4 buttons)
 //
+//   GUIHELP: panel 2 page buttons 1, 2 and label 4; panel 3 pictures 1-15
+//   and labels 30, 31; panel 4 labels 13-24
 //   CHPTXT2: the chapter title kChapter2Title in column "0"
 
 #include <cstdint>
@@ -33,6 +35,8 @@ Place ChapterButton(bool bNext);
 // buttons 0-1 (their panels sit at (262, 200)).
 Place NotesButton(uint32_t nButton);
 Place MessageButton(uint32_t nButton);
+// "GUIHELP": page buttons 1 and 2 of panel 2, in the panel.
+Place HelpPageButton(uint32_t nButton);
 
 void AddJournalResources(std::vector<Bytes>& files, std::vector<KeyEntry>& entries);
 void AddJournalStrings(std::vector<tlk_writer::Entry>& strings);

@@ -79,7 +79,9 @@ void CScreenJournal::EngineInitialized()
     SetPortraitSelection(0);
     SetWheelTarget(nullptr);
     CVisGame* pGame = Game();
-    SetCurrentChapter(std::clamp<int32_t>(pGame != nullptr ? pGame->GetCurrentChapter() : 0, 0, kLastChapter));
+    // Stored without publishing: at start-up no game runs yet, and a theme
+    // without menus has no 'global' to call.
+    m_nCurrentChapter = std::clamp<int32_t>(pGame != nullptr ? pGame->GetCurrentChapter() : 0, 0, kLastChapter);
     if (!GetManager()->IsLoaded())
         return;
     for (uint32_t n : {kOneButtonPopup, kTwoButtonPopup, kNotesPopup}) {

@@ -10,8 +10,10 @@
 #include "app/install/journal_resources.h"
 #include "game/GameJournal.h"
 #include "game/GameOptions.h"
+#include "game/VisGame.h"
 #include "one_member_save.h"
 #include "screens/journal/ScreenJournal.h"
+#include "screens/record/ScreenRecord.h"
 #include "screens/world/ScreenWorld.h"
 #include "ui/UIControlTextDisplay.h"
 #include "ui/UIManager.h"
@@ -212,6 +214,37 @@ TEST_F(JournalScreenTest, JournalNotesEditor)
     ClickPlace(journal_resources::MessageButton(0));
     EXPECT_EQ(Journal()->GetTopPopup(), nullptr);
     EXPECT_EQ(Lines(Journal()->GetTextArea()).find("Lantern under the ford"), std::string::npos);
+}
+
+TEST_F(JournalScreenTest, JournalKeyBindings)
+{
+    OpenJournal(1);
+    const auto bind = [this](int32_t n, uint32_t nKey) {
+        for (int32_t i = 0; i < CVisGame::kKeyBindings; i++) {
+            if (GameObject()->GetKeymapKey(i) == nKey)
+                GameObject()->SetKeymapKey(i, 0);
+        }
+        GameObject()->SetKeymapKey(n, nKey);
+        GameObject()->SetKeymapCtrl(n, false);
+    };
+    // A binding with Ctrl does not answer the key alone.
+    bind(1, SDLK_k);
+    GameObject()->SetKeymapCtrl(1, true);
+    PressKey(SDLK_k);
+    Step();
+    EXPECT_EQ(Active(), static_cast<CEngine*>(Journal()));
+    // Under a popup no binding is looked at.
+    GameObject()->SetKeymapCtrl(1, false);
+    Journal()->SetPopupMode(0);
+    Journal()->OpenPopup(CScreenJournal::kOneButtonPopup);
+    PressKey(SDLK_k);
+    Step();
+    EXPECT_EQ(Active(), static_cast<CEngine*>(Journal()));
+    Journal()->CloseAllPopups();
+    // Binding 1 opens the record screen.
+    PressKey(SDLK_k);
+    Step();
+    EXPECT_EQ(Active(), static_cast<CEngine*>(m_pApp->GetRecordScreen()));
 }
 
 }  // namespace

@@ -35,7 +35,7 @@
 #include "screens/connection/ScreenConnection.h"
 #include "screens/help/ScreenHelp.h"
 #include "screens/inventory/ScreenInventory.h"
-#include "screens/ScreenJournal.h"
+#include "screens/journal/ScreenJournal.h"
 #include "screens/load/ScreenLoad.h"
 #include "screens/map/ScreenMap.h"
 #include "screens/movies/ScreenMoviePlayer.h"

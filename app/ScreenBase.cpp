@@ -10,7 +10,7 @@
 #include "multiplayer/Network.h"
 #include "resource/ResRef.h"
 #include "screens/inventory/ScreenInventory.h"
-#include "screens/ScreenJournal.h"
+#include "screens/journal/ScreenJournal.h"
 #include "screens/map/ScreenMap.h"
 #include "screens/multiplayer/ScreenMultiPlayer.h"
 #include "screens/options/ScreenOptions.h"

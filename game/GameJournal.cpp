@@ -13,7 +13,7 @@
 #include "libsql/sql.h"
 #include "multiplayer/MultiplayerMessages.h"
 #include "resource/ResourceIndex.h"
-#include "screens/ScreenJournal.h"
+#include "screens/journal/ScreenJournal.h"
 #include "ui/UIControl.h"
 #include "ui/UIPanel.h"
 

@@ -9,7 +9,7 @@
 #include "game/GameServices.h"
 #include "game/JournalInt.h"
 #include "game/VisGame.h"
-#include "screens/ScreenJournal.h"
+#include "screens/journal/ScreenJournal.h"
 #include "ui/UIControl.h"
 
 using namespace journal_int;

@@ -10,7 +10,7 @@
 #include "app/OstrelMesoth.h"
 #include "game/GameJournal.h"
 #include "game/VisGame.h"
-#include "screens/ScreenJournal.h"
+#include "screens/journal/ScreenJournal.h"
 
 namespace journal_int {
 

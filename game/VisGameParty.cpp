@@ -9,7 +9,7 @@
 #include "game/ObjectTable.h"
 #include "messages/GameMessages.h"
 #include "screens/inventory/ScreenInventory.h"
-#include "screens/ScreenJournal.h"
+#include "screens/journal/ScreenJournal.h"
 #include "screens/map/ScreenMap.h"
 #include "screens/movies/ScreenMoviePlayer.h"
 #include "screens/multiplayer/ScreenMultiPlayer.h"

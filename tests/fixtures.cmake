@@ -4,6 +4,7 @@
 set(OSTREL_FIXTURE_SOURCES
   ${PROJECT_SOURCE_DIR}/tests/app/install/install_writer.cpp
   ${PROJECT_SOURCE_DIR}/tests/app/install/chapter_resources.cpp
+  ${PROJECT_SOURCE_DIR}/tests/app/install/journal_resources.cpp
   ${PROJECT_SOURCE_DIR}/tests/app/install/load_resources.cpp
   ${PROJECT_SOURCE_DIR}/tests/app/install/mp_resources.cpp
   ${PROJECT_SOURCE_DIR}/tests/app/install/map_resources.cpp

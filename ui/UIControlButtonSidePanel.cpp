@@ -5,7 +5,7 @@
 #include "game/VisGame.h"
 #include "screens/help/ScreenHelp.h"
 #include "screens/inventory/ScreenInventory.h"
-#include "screens/ScreenJournal.h"
+#include "screens/journal/ScreenJournal.h"
 #include "screens/record/ScreenRecord.h"
 #include "screens/spells/ScreenWizSpell.h"
 #include "screens/map/ScreenMap.h"

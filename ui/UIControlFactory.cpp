@@ -709,6 +709,9 @@ void CFactoryTable::OtherScreens()
     On(kJournal, {{3, 6}}).Others(kNothing);
     On(kJournal, {2}).Row({1}, "CUIControlTextDisplayJournalP2C1");
     On(kJournal, {9}).Row({{1, 4}}, "CUIControlButtonJournalP9C1").Row({5}, "CUIControlScrollBarTextEditor");
+    On(kJournal, {2}).Row({{3, 4}}, "CUIControlButtonJournalChapter").Row({{6, 9}}, "CUIControlButtonJournalQuestState");
+    On(kJournal, {{7, 8}}).Row({{0, 1}}, "CUIControlButtonJournalP7");
+    On(kJournal, {9}).Row({0}, "CUIControlTextEditorScrolled");
 
     On(kInventory, {2}).Row({50}, "CUIControlButtonInventoryP2C50").Row({67}, "CUIControlButtonWorldP8C54");
     // The slots, the ground bar, the split panel and the message boxes.

@@ -93,7 +93,6 @@ void RegisterScreenButtonClasses()
     OSTREL_REGISTER_CONTROL(CUIControlButtonCharGenP13C1);
     OSTREL_REGISTER_CONTROL(CUIControlButtonCharGenP25C14);
     OSTREL_REGISTER_CONTROL(CUIControlButtonHelpP3C1);
-    OSTREL_REGISTER_CONTROL(CUIControlButtonJournalP9C1);
     OSTREL_REGISTER_CONTROL(CUIControlButtonToggleChapterP50C4);
     OSTREL_REGISTER_CONTROL(CUIControlButtonInventoryP2C50);
     OSTREL_REGISTER_CONTROL(CUIControlButtonImageHelpP4C1);
@@ -101,5 +100,4 @@ void RegisterScreenButtonClasses()
     OSTREL_REGISTER_CONTROL(CUIControlButtonPriestSpellP2C2);
     OSTREL_REGISTER_CONTROL(CUIControlButtonWizSpellP2C1);
     OSTREL_REGISTER_CONTROL(CUIControlButtonWizSpellP2C2);
-    OSTREL_REGISTER_CONTROL(CUIControlTextDisplayJournalP2C1);
 }

@@ -41,7 +41,6 @@ class CUIControlButtonCharGenP11C3 : public CUIControlButtonBuilt<1, 1> { using 
 class CUIControlButtonCharGenP13C1 : public CUIControlButtonBuilt<1, 1> { using CUIControlButtonBuilt::CUIControlButtonBuilt; };
 class CUIControlButtonCharGenP25C14 : public CUIControlButtonNamed<1, 0> { using CUIControlButtonNamed::CUIControlButtonNamed; };
 class CUIControlButtonHelpP3C1 : public CUIControlButtonBuilt<3, 0> { using CUIControlButtonBuilt::CUIControlButtonBuilt; };
-class CUIControlButtonJournalP9C1 : public CUIControlButtonBuilt<1, 0> { using CUIControlButtonBuilt::CUIControlButtonBuilt; };
 // Not a toggle: it only shows its text screen's picture, a bitmap, or
 // "noportlg" for a missing one or one of neither 8 nor 24 bits; drawn at
 // the control's place, clipped to it. A click only redraws it.
@@ -93,14 +92,6 @@ OSTREL_SPELL_STEP(CUIControlButtonPriestSpellP2C2)
 OSTREL_SPELL_STEP(CUIControlButtonWizSpellP2C1)
 OSTREL_SPELL_STEP(CUIControlButtonWizSpellP2C2)
 #undef OSTREL_SPELL_STEP
-
-// The journal's entries: the journal screen answers the click on a line.
-class CUIControlTextDisplayJournalP2C1 : public CUIControlTextDisplay {
-public:
-    CUIControlTextDisplayJournalP2C1(CUIPanel* pPanel, const CUIControlRecord& record)
-        : CUIControlTextDisplay(pPanel, record, true) {}
-    void OnClickAt(const CPoint& pt) override { (void)pt; }
-};
 
 // Registers these and the number display with the control registry.
 void RegisterScreenButtonClasses();

@@ -230,6 +230,17 @@ void CScreenChapter::SetPanel(uint32_t nPanel)
     UpdateButtons();
 }
 
+int DropCapitalLength(const CString& strText)
+{
+    if (g_pOstrelMesoth == nullptr || !g_pOstrelMesoth->IsDropCapitals() || strText.IsEmpty() ||
+        !ChapterIsAsciiLetter(strText.GetAt(0)))
+        return 0;
+    return IsDoubleByteText() && IsDBCSLeadByte(static_cast<unsigned char>(strText.GetAt(0))) &&
+                   strText.GetLength() > 1
+               ? 2
+               : 1;
+}
+
 void CScreenChapter::FillTextDisplay()
 {
     CUIControlTextDisplay* pDisplay = GetTextDisplay();
@@ -256,12 +267,7 @@ void CScreenChapter::FillTextDisplay()
         const CString& strText = entry.m_szText;
         if (bFirst) {
             bFirst = false;
-            int nCapital = 0;
-            if (g_pOstrelMesoth->IsDropCapitals() && !strText.IsEmpty() && ChapterIsAsciiLetter(strText.GetAt(0)))
-                nCapital = IsDoubleByteText() && IsDBCSLeadByte(static_cast<unsigned char>(strText.GetAt(0))) &&
-                                   strText.GetLength() > 1
-                               ? 2
-                               : 1;
+            const int nCapital = DropCapitalLength(strText);
             pDisplay->DisplayStringDefaultColors(strText.Left(nCapital), strText.Mid(nCapital), -1, false);
             const uint32_t nBreaks = ChapterTrailingBreaks(strText);
             for (uint32_t k = 0; k <= nBreaks; k++)

@@ -221,5 +221,11 @@ CString Text(uint32_t nStrref);
 
 }  // namespace chapter_screen
 
+// The bytes of a text's first letter that a display draws as a drop
+// capital: 0 without the option "Drop Capitals" or when the text does not
+// start with a letter A-Z or a-z, 2 for a double-byte lead byte, else 1.
+// The chapter and journal screens both show their titles this way.
+int DropCapitalLength(const CString& strText);
+
 // Registers the chapter screen's control classes with the factory.
 void RegisterChapterControlClasses();

@@ -13,7 +13,7 @@
 #include "libsql/sql.h"
 #include "options_fixture.h"
 #include "screens/inventory/ScreenInventory.h"
-#include "screens/ScreenJournal.h"
+#include "screens/journal/ScreenJournal.h"
 #include "screens/map/ScreenMap.h"
 #include "screens/multiplayer/ScreenMultiPlayer.h"
 #include "screens/world/ScreenWorld.h"

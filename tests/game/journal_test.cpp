@@ -10,7 +10,7 @@
 
 #include "game/GameJournal.h"
 #include "libsql/sql.h"
-#include "screens/ScreenJournal.h"
+#include "screens/journal/ScreenJournal.h"
 #include "ui/UIControl.h"
 #include "ui/UIPanel.h"
 #include "sdl_log_lines.h"
@@ -26,6 +26,11 @@ protected:
         GameStateTest::SetUp();
         StartGame();
         m_pGame->GetOptions().m_nEffectTextLevel = 0x10;
+        // The screen as an activation leaves it: sorted by time, the
+        // information entries shown, the first entry picked.
+        Screen().SetSortMode(0);
+        Screen().SetCurrentFilter(3);
+        Screen().SetSelectedEntry(0);
         CUIManager* pManager = Screen().GetManager();
         auto* pPanel = new CUIPanel(pManager, 2, CPoint(0, 0), CSize(300, 200));
         m_pText = new CUIControlTextDisplay(pPanel, 1);

@@ -17,7 +17,7 @@
 #include "screens/movies/ScreenMoviePlayer.h"
 #include "screens/movies/ScreenMovies.h"
 #include "screens/start/ScreenStart.h"
-#include "screens/ScreenJournal.h"
+#include "screens/journal/ScreenJournal.h"
 #include "screens/party/ScreenParty.h"
 #include "screens/record/ScreenRecord.h"
 #include "screens/boot/ScreenSplash.h"
@@ -95,16 +95,17 @@ struct CKeyCase {
 TEST_F(SharedScreenBody, TheWorldGoesOnUnderAScreenWithTheBackgroundTick)
 {
     Enter();
-    CScreenJournal* pJournal = m_pApp->GetJournalScreen();
-    // Leaving the world screen stops a single player's clock; it runs again
-    // as in a session, where it would not have stopped.
-    m_pApp->SelectEngine(pJournal);
+    // The help screen keeps the world running (the journal pauses a single
+    // player's game). Leaving the world screen stops a single player's
+    // clock; it runs again as in a session, where it would not have stopped.
+    CScreenHelp* pHelp = m_pApp->GetHelpScreen();
+    m_pApp->SelectEngine(pHelp);
     CTimerWorld& clock = m_pGame->GetWorldTimer();
     if (!clock.IsActive())
         clock.StartTime();
     const uint32_t nStart = clock.GetGameTime();
     const uint32_t nSteps = m_pMember->GetAIStepCount();
-    Frames(*pJournal, 20);
+    Frames(*pHelp, 20);
     EXPECT_EQ(clock.GetGameTime(), nStart + 10) << "a tick every second frame, as under the world screen";
     EXPECT_GT(m_pMember->GetAIStepCount(), nSteps) << "the creatures' scripts and actions step";
     // The chapter screen has no background tick: the world stands.

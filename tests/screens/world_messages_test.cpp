@@ -4,7 +4,7 @@
 // and the half-typed chat line moving with the player between screens.
 
 #include "messages/GameMessages.h"
-#include "screens/ScreenJournal.h"
+#include "screens/journal/ScreenJournal.h"
 #include "ui/UIControlEdit.h"
 #include "ui/UIControlTextDisplay.h"
 #include "world_screen_fixture.h"

@@ -168,8 +168,8 @@ constexpr install_writer::ShownString kCharGenStrings[] = {
     {9583, "Constitution: <MINIMUM> to <MAXIMUM>."}, {9585, "Intelligence: <MINIMUM> to <MAXIMUM>."},
     {9586, "Wisdom: <MINIMUM> to <MAXIMUM>."}, {9587, "Charisma: <MINIMUM> to <MAXIMUM>."},
     {14840, "That ability is at its lowest."}, {14838, "That ability is at its highest."},
-    {14841, "That skill is as high as it goes."}, {14842, "That skill cannot fall further."},
-    {11983, "Thief Skills"}, {17248, "Spend the thief-skill points."},
+    // 14841, 14842 and 17248 come with the level-up texts.
+    {11983, "Thief Skills"},
     {9597, "Taking from purses unseen."}, {9599, "Finding traps before they spring."},
     {11982, "Reroll"}, {17373, "Store"}, {17374, "Recall"},
     {31001, "Barrow-wights"}, {31002, "Mire trolls"}, {31003, "Ash drakes"},

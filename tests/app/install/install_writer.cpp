@@ -1,6 +1,7 @@
 #include "app/install/install_writer.h"
 
 #include "app/install/chapter_resources.h"
+#include "app/install/journal_resources.h"
 #include "app/install/load_resources.h"
 #include "app/install/connection_resources.h"
 #include "app/install/dialog_resources.h"
@@ -256,6 +257,7 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
     chapter_resources::AddChapterResources(files, entries);
     inventory_resources::AddInventoryResources(files, entries);
     dialog_resources::AddDialogResources(files, entries);
+    journal_resources::AddJournalResources(files, entries);
     for (const char* pszName : {"GUIW", "GUIW10"}) {
         entries.push_back({pszName, kTypeChu, MakeLocator(0, 0, uint32_t(files.size()))});
         files.push_back(WorldPanels());
@@ -280,6 +282,7 @@ bool WriteInstallation(const std::filesystem::path& root, const std::filesystem:
     inventory_resources::AddInventoryStrings(strings);
     dialog_resources::AddDialogStrings(strings);
     worldmap_resources::AddWorldMapStrings(strings);
+    journal_resources::AddJournalStrings(strings);
     strings[17572].flags |= 2;
     strings[17572].sound = "COINCLNK";
     return WriteFile(root / "data" / "startup.bif", WriteBif(files, {})) &&

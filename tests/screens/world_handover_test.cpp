@@ -102,9 +102,9 @@ protected:
     }
     static CObjectSpecifier Specifier(const CGameObject* pObject)
     {
-        CObjectSpecifier spec;
-        spec.SetInstance(pObject != nullptr ? pObject->GetId() : 123456);
-        return spec;
+        CObjectSpecifier who;
+        who.SetInstance(pObject != nullptr ? pObject->GetId() : 123456);
+        return who;
     }
     static void PutStore(const char* pszName, uint32_t nType)
     {
